@@ -1,7 +1,6 @@
 // Every sound the game ships, by file name without extension.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
