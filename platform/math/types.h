@@ -9,6 +9,7 @@ namespace platform {
 
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
 // Linear RGBA, each channel 0..1.

@@ -1,0 +1,246 @@
+#include "platform/scene/game_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/scene/component.h"
+#include "platform/scene/world.h"
+
+namespace platform {
+
+namespace {
+constexpr float kDegToRad = 0.017453292519943295f;
+constexpr float kRadToDeg = 57.29577951308232f;
+
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    if (d >= 359.9999f) d = 0.0f;
+    return d;
+}
+}  // namespace
+
+Quat EulerToQuat(Vec3 degrees) {
+    const Quat qx = glm::angleAxis(degrees.x * kDegToRad, Vec3(1, 0, 0));
+    const Quat qy = glm::angleAxis(degrees.y * kDegToRad, Vec3(0, 1, 0));
+    const Quat qz = glm::angleAxis(degrees.z * kDegToRad, Vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+Vec3 QuatToEuler(Quat q) {
+    // R = Ry(y) Rx(x) Rz(z); glm matrices are column-major, so R[row][col] is m[col][row].
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float r12 = m[2][1];
+    float x, y, z;
+    if (std::abs(r12) < 0.99999f) {
+        x = std::asin(std::clamp(-r12, -1.0f, 1.0f));
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Looking straight up or down: roll folds into yaw.
+        x = r12 < 0 ? 1.5707963267948966f : -1.5707963267948966f;
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {Wrap360(x * kRadToDeg), Wrap360(y * kRadToDeg), Wrap360(z * kRadToDeg)};
+}
+
+// ---- Transform ----------------------------------------------------------------------------
+
+Quat Transform::localRotation() const { return EulerToQuat(localEuler_); }
+void Transform::SetLocalRotation(Quat q) { localEuler_ = QuatToEuler(q); }
+
+Mat4 Transform::localToWorldMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation());
+    m = glm::scale(m, localScale_);
+    if (parent_) return parent_->transform_.localToWorldMatrix() * m;
+    return m;
+}
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return Vec3(parent_->transform_.localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+}
+
+void Transform::SetPosition(Vec3 world) {
+    if (!parent_) {
+        localPosition_ = world;
+        return;
+    }
+    localPosition_ = Vec3(glm::inverse(parent_->transform_.localToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRotation();
+    for (const GameObject* p = parent_; p; p = p->transform_.parent_) q = p->transform_.localRotation() * q;
+    return q;
+}
+
+void Transform::SetRotation(Quat world) {
+    if (!parent_) {
+        localEuler_ = QuatToEuler(world);
+        return;
+    }
+    localEuler_ = QuatToEuler(glm::inverse(parent_->transform_.rotation()) * world);
+}
+
+Vec3 Transform::eulerAngles() const { return parent_ ? QuatToEuler(rotation()) : localEuler_; }
+void Transform::SetEulerAngles(Vec3 degrees) {
+    if (!parent_) {
+        localEuler_ = degrees;
+        return;
+    }
+    SetRotation(EulerToQuat(degrees));
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const GameObject* p = parent_; p; p = p->transform_.parent_) s *= p->transform_.localScale_;
+    return s;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorldMatrix() * glm::vec4(local, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    return Vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
+Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
+Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+
+void Transform::LookAt(Vec3 worldPoint) {
+    const Vec3 d = worldPoint - position();
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (flat < 1e-6f && std::abs(d.y) < 1e-6f) return;
+    const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
+    const float pitch = std::atan2(-d.y, flat) * kRadToDeg;
+    SetEulerAngles({Wrap360(pitch), Wrap360(yaw), 0.0f});
+}
+
+Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* target = newParent ? newParent->owner_ : nullptr;
+    if (target == parent_) return;
+    if (newParent && newParent->IsChildOf(*this)) return;  // no cycles
+    Vec3 worldPos{}, worldScale{};
+    Quat worldRot{};
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
+    if (parent_) {
+        auto& siblings = parent_->transform_.children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+    }
+    parent_ = target;
+    if (target) target->transform_.children_.push_back(owner_);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vec3 parentScale = target ? target->transform_.lossyScale() : Vec3(1.0f);
+        for (int i = 0; i < 3; ++i) localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+    }
+    owner_->world_->OnParentChanged(*owner_);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return &children_[static_cast<std::size_t>(index)]->transform_;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->transform_.children_;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), owner_) - siblings.begin());
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const GameObject* child : at->children_) {
+            if (child->name() == part) {
+                next = &child->transform_;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = &t->parent_->transform_;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (t == &other) return true;
+    }
+    return false;
+}
+
+// ---- GameObject ---------------------------------------------------------------------------
+
+GameObject::GameObject(World& world, std::uint32_t index, std::uint32_t generation, std::string name)
+    : world_(&world), index_(index), generation_(generation), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) { world_->SetObjectActive(*this, active); }
+
+Component& GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    components_.push_back(std::move(component));
+    world_->OnComponentAttached(c);
+    return c;
+}
+
+bool GameObject::HasComponent(const Component* component) const {
+    for (const auto& c : components_) {
+        if (c.get() == component) return !c->destroyed_;
+    }
+    return false;
+}
+
+// ---- handles ------------------------------------------------------------------------------
+
+ObjectHandle::ObjectHandle(const GameObject* object) {
+    if (object && !object->destroyed_) {
+        index_ = object->index_;
+        generation_ = object->generation_;
+    }
+}
+
+GameObject* ObjectHandle::get() const {
+    if (index_ == std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    World* world = World::CurrentOrNull();
+    if (!world) return nullptr;
+    GameObject* o = world->Resolve(index_, generation_);
+    return o && !o->destroyed() ? o : nullptr;
+}
+
+TransformRef::TransformRef(const Transform* transform) {
+    if (transform) object_ = ObjectHandle(&transform->gameObject());
+}
+
+Transform* TransformRef::get() const {
+    GameObject* o = object_.get();
+    return o ? &o->transform() : nullptr;
+}
+
+bool IsComponentAlive(const GameObject* object, const Component* component) {
+    return object && component && object->HasComponent(component);
+}
+
+}  // namespace platform

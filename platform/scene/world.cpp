@@ -1,0 +1,585 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/scene/component_registry.h"
+#include "platform/sys/console.h"
+#include "platform/tween/tween.h"
+
+namespace platform {
+
+namespace {
+World* gCurrent = nullptr;
+}
+
+World::World() : tweens_(std::make_unique<TweenManager>()) {
+    if (!gCurrent) gCurrent = this;
+}
+
+World::~World() {
+    // Tear down without hooks: the app has quit (or a test ended) and nothing may run now.
+    for (auto* p : routines_) {
+        if (p) Routine::Handle::from_promise(*p).destroy();
+    }
+    routines_.clear();
+    for (auto& c : components_) c = nullptr;
+    for (auto& slot : slots_) {
+        if (slot.object) {
+            for (auto& c : slot.object->components_) c->routines_.clear();
+        }
+    }
+    tweens_.reset();
+    slots_.clear();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+World& World::Current() {
+    assert(gCurrent && "No current World: create one (or a host) before touching the scene");
+    return *gCurrent;
+}
+World* World::CurrentOrNull() { return gCurrent; }
+void World::SetCurrent(World* world) { gCurrent = world; }
+
+// ---- objects ------------------------------------------------------------------------------
+
+GameObject& World::CreateObjectDormant(std::string name) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object.reset(new GameObject(*this, index, slot.generation, std::move(name)));
+    slot.object->sceneId_ = currentSceneId_;
+    ++liveObjects_;
+    return *slot.object;
+}
+
+GameObject& World::CreateObject(std::string name) {
+    GameObject& object = CreateObjectDormant(std::move(name));
+    object.activeInHierarchy_ = true;
+    return object;
+}
+
+void World::ActivateTree(const std::vector<GameObject*>& roots) {
+    // Pre-order: parents before children, siblings in order, each object's components in
+    // order; Awake and OnEnable of every object before any Start.
+    std::vector<GameObject*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    std::vector<GameObject*> order;
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const bool parentActive = !o->transform_.parent_ || o->transform_.parent_->activeInHierarchy_;
+        o->activeInHierarchy_ = parentActive && o->activeSelf_;
+        if (!o->activeInHierarchy_) continue;  // inactive subtrees wake when switched on
+        order.push_back(o);
+        auto& kids = o->transform_.children_;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    for (GameObject* o : order) {
+        // Snapshot by index: Awake may add components to its own object.
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.destroyed_ || !o->activeInHierarchy_) continue;
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.Awake();
+            }
+            if (c.enabled_ && o->activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
+        }
+    }
+}
+
+void World::OnComponentAttached(Component& c) {
+    List(components_, c.listSlot_, c);
+    if (c.hooks_ & kHookUpdate) List(updaters_, c.updateSlot_, c);
+    if (c.hooks_ & kHookLateUpdate) List(lateUpdaters_, c.lateSlot_, c);
+    if (c.hooks_ & kHookFixedUpdate) List(fixedUpdaters_, c.fixedSlot_, c);
+    GameObject& o = *c.object_;
+    if (o.activeInHierarchy_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (c.enabled_ && o.activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
+    }
+}
+
+void World::List(std::vector<Component*>& list, std::int32_t& slot, Component& c) {
+    slot = static_cast<std::int32_t>(list.size());
+    list.push_back(&c);
+}
+
+void World::Unlist(std::vector<Component*>& list, std::int32_t& slot) {
+    if (slot >= 0) {
+        list[static_cast<std::size_t>(slot)] = nullptr;
+        slot = -1;
+        listsDirty_ = true;
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    if (c.enableNotified_) return;
+    c.enableNotified_ = true;
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStart_.push_back(&c);
+    }
+    c.OnEnable();
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.enableNotified_) return;
+    c.enableNotified_ = false;
+    c.OnDisable();
+}
+
+void World::SetObjectActive(GameObject& object, bool active) {
+    if (object.activeSelf_ == active || object.destroyed_) return;
+    object.activeSelf_ = active;
+    const bool parentActive = !object.transform_.parent_ || object.transform_.parent_->activeInHierarchy_;
+    if (!parentActive) return;
+    PropagateActive(object, active);
+}
+
+void World::PropagateActive(GameObject& o, bool nowActive) {
+    if (o.activeInHierarchy_ == nowActive) return;
+    o.activeInHierarchy_ = nowActive;
+    if (nowActive) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.destroyed_ || !o.activeInHierarchy_) continue;
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.Awake();
+            }
+            if (c.enabled_ && o.activeInHierarchy_) EnableComponent(c);
+        }
+    } else {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.destroyed_) continue;
+            DisableComponent(c);
+            StopRoutines(c);
+        }
+    }
+    // A hook above may have flipped this object again; children follow what holds now.
+    const bool effective = o.activeInHierarchy_;
+    for (std::size_t i = 0; i < o.transform_.children_.size(); ++i) {
+        GameObject* child = o.transform_.children_[i];
+        if (child->activeSelf_) PropagateActive(*child, effective);
+    }
+}
+
+void World::SetComponentEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled || c.destroyed_) return;
+    c.enabled_ = enabled;
+    if (!c.object_->activeInHierarchy_) return;
+    if (enabled) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        EnableComponent(c);
+    } else {
+        DisableComponent(c);
+    }
+}
+
+void World::OnParentChanged(GameObject& object) {
+    const bool parentActive = !object.transform_.parent_ || object.transform_.parent_->activeInHierarchy_;
+    PropagateActive(object, parentActive && object.activeSelf_);
+}
+
+void World::MarkPersistent(GameObject& object) {
+    object.transform().root().gameObject().persistent_ = true;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    pendingDestroy_.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    pendingComponentDestroy_.push_back(&component);
+}
+
+void World::DestroyImmediate(GameObject& object) { DestroyNow(object); }
+
+void World::DestroyNow(GameObject& object) {
+    if (object.destroyed_) return;
+    // Switch off first so OnDisable runs with the hierarchy still intact.
+    if (object.activeInHierarchy_) PropagateActive(object, false);
+    object.destroyed_ = true;
+    while (!object.transform_.children_.empty()) {
+        GameObject* child = object.transform_.children_.back();
+        DestroyNow(*child);
+    }
+    for (auto& c : object.components_) DestroyComponentNow(*c);
+    if (GameObject* parent = object.transform_.parent_) {
+        auto& siblings = parent->transform_.children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        object.transform_.parent_ = nullptr;
+    }
+    Slot& slot = slots_[object.index_];
+    ++slot.generation;  // every handle to it now resolves to nullptr
+    freeSlots_.push_back(object.index_);
+    --liveObjects_;
+    slot.object.reset();
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    DisableComponent(c);
+    StopRoutines(c);
+    CancelInvokes(c, {});
+    c.destroyed_ = true;
+    if (c.awoken_) c.OnDestroy();
+    Unlist(components_, c.listSlot_);
+    Unlist(updaters_, c.updateSlot_);
+    Unlist(lateUpdaters_, c.lateSlot_);
+    Unlist(fixedUpdaters_, c.fixedSlot_);
+    if (c.startQueued_) {
+        std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+        std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
+        c.startQueued_ = false;
+    }
+}
+
+void World::UnloadSceneObjects() {
+    std::vector<GameObject*> roots;
+    for (auto& slot : slots_) {
+        GameObject* o = slot.object.get();
+        if (o && !o->destroyed_ && !o->transform_.parent_ && !o->persistent_) roots.push_back(o);
+    }
+    for (GameObject* o : roots) DestroyNow(*o);
+    tweens_->KillDead();
+}
+
+GameObject* World::Resolve(std::uint32_t index, std::uint32_t generation) const {
+    if (index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[index];
+    if (slot.generation != generation || !slot.object) return nullptr;
+    return slot.object.get();
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& slot : slots_) {
+        const GameObject* o = slot.object.get();
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return slot.object.get();
+    }
+    return nullptr;
+}
+
+void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    for (const auto& slot : slots_) {
+        GameObject* o = slot.object.get();
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    }
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& slot : slots_) {
+        GameObject* o = slot.object.get();
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o;
+    }
+    return nullptr;
+}
+
+// ---- frame --------------------------------------------------------------------------------
+
+void World::Step(double realDeltaSeconds) {
+    World* previous = gCurrent;
+    gCurrent = this;
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.unscaledDeltaTime = realDeltaSeconds;
+    t.unscaledTime += realDeltaSeconds;
+    t.deltaTime = std::min(realDeltaSeconds, t.maximumDeltaTime) * t.timeScale;
+    t.time += t.deltaTime;
+
+    RunFixedSteps();
+    RunStarts();
+    RunPhase(updaters_, [](Component& c) { c.Update(); });
+    ResumeRoutines();
+    RunInvokes();
+    tweens_->Advance(t.deltaTime, t.unscaledDeltaTime);
+    RunPhase(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
+    for (std::size_t i = 0; i < frameEndHooks_.size(); ++i) frameEndHooks_[i]();
+    if (renderHook_) renderHook_();
+    FlushDestroyed();
+    if (activationHook_) activationHook_();
+    Compact();
+    gCurrent = previous ? previous : this;
+}
+
+void World::RunFixedSteps() {
+    TimeState& t = time_;
+    t.fixedAccumulator += t.deltaTime;
+    // A small tolerance keeps 0.02 s steps from slipping a frame through float rounding.
+    constexpr double kEpsilon = 1e-9;
+    while (t.fixedAccumulator + kEpsilon >= t.fixedDeltaTime) {
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        RunPhase(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
+        for (std::size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i]();
+        t.inFixedStep = false;
+    }
+}
+
+void World::RunStarts() {
+    if (pendingStart_.empty()) return;
+    startBatch_.swap(pendingStart_);
+    for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+        Component* c = startBatch_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
+        c->started_ = true;
+        c->Start();
+    }
+    startBatch_.clear();
+}
+
+template <class F>
+void World::RunPhase(std::vector<Component*>& list, F&& call) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enableNotified_) continue;
+        call(*c);
+    }
+}
+
+void World::FlushDestroyed() {
+    while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
+        auto components = std::move(pendingComponentDestroy_);
+        pendingComponentDestroy_.clear();
+        for (Component* c : components) {
+            if (c->destroyed_) continue;
+            GameObject& owner = *c->object_;
+            DestroyComponentNow(*c);
+            auto& list = owner.components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        auto objects = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        // Handles, not pointers: destroying a parent first destroys its listed children too.
+        std::vector<ObjectHandle> handles;
+        handles.reserve(objects.size());
+        for (GameObject* o : objects) handles.push_back(o->handle());
+        for (auto& h : handles) {
+            if (GameObject* o = h.get()) DestroyNow(*o);
+        }
+    }
+    tweens_->KillDead();
+}
+
+void World::Compact() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    auto compact = [](std::vector<Component*>& list, std::int32_t Component::*slot) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (Component* c = list[i]) {
+                c->*slot = static_cast<std::int32_t>(out);
+                list[out++] = c;
+            }
+        }
+        list.resize(out);
+    };
+    compact(components_, &Component::listSlot_);
+    compact(updaters_, &Component::updateSlot_);
+    compact(lateUpdaters_, &Component::lateSlot_);
+    compact(fixedUpdaters_, &Component::fixedSlot_);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (auto* p = routines_[i]) {
+            p->activeSlot = static_cast<std::int32_t>(out);
+            routines_[out++] = p;
+        }
+    }
+    routines_.resize(out);
+}
+
+void World::SendApplicationPause(bool paused) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Component* c = components_[i]; c && c->enableNotified_) c->OnApplicationPause(paused);
+    }
+}
+
+void World::SendApplicationFocus(bool focused) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Component* c = components_[i]; c && c->enableNotified_) c->OnApplicationFocus(focused);
+    }
+}
+
+void World::SendApplicationQuit() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Component* c = components_[i]; c && c->enableNotified_) c->OnApplicationQuit();
+    }
+}
+
+// ---- routines -----------------------------------------------------------------------------
+
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (owner.destroyed_ || !owner.object_->activeInHierarchy_) {
+        // A switched-off object cannot run routines; the frame is simply dropped.
+        h.destroy();
+        return {};
+    }
+    auto& p = h.promise();
+    p.owner = &owner;
+    p.id = nextRoutineId_++;
+    p.frame = time_.frameCount;
+    p.activeSlot = static_cast<std::int32_t>(routines_.size());
+    routines_.push_back(&p);
+    owner.routines_.push_back(&p);
+    const RoutineHandle handle{p.id};
+    p.executing = true;
+    h.resume();
+    p.executing = false;
+    if (p.done || p.stopRequested) FinishRoutine(p);
+    return handle;
+}
+
+void World::BeginWait(Routine::promise_type& p, WaitKind kind, double seconds) {
+    p.wait = kind;
+    p.frame = time_.frameCount;
+    p.until = (kind == WaitKind::RealTime ? time_.unscaledTime : time_.time) + seconds;
+}
+
+bool World::WaitOver(const Routine::promise_type& p) const {
+    if (time_.frameCount <= p.frame) return false;
+    switch (p.wait) {
+        case WaitKind::NextFrame: return true;
+        case WaitKind::GameTime: return time_.time + 1e-9 >= p.until;
+        case WaitKind::RealTime: return time_.unscaledTime + 1e-9 >= p.until;
+    }
+    return true;
+}
+
+void World::ResumeRoutines() {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Routine::promise_type* p = routines_[i];
+        if (!p || p->executing || !WaitOver(*p)) continue;
+        p->executing = true;
+        Routine::Handle::from_promise(*p).resume();
+        p->executing = false;
+        if (p->done || p->stopRequested) FinishRoutine(*p);
+    }
+}
+
+void World::FinishRoutine(Routine::promise_type& p) {
+    // Detach from the owner first: the owner may be destroyed before this frame unwinds.
+    if (Component* owner = p.owner) {
+        auto& mine = owner->routines_;
+        mine.erase(std::remove(mine.begin(), mine.end(), &p), mine.end());
+        p.owner = nullptr;
+    }
+    if (p.executing) {
+        // Still on the call stack: the resumer ends it once it suspends.
+        p.stopRequested = true;
+        return;
+    }
+    if (p.activeSlot >= 0) {
+        routines_[static_cast<std::size_t>(p.activeSlot)] = nullptr;
+        listsDirty_ = true;
+    }
+    Routine::Handle::from_promise(p).destroy();
+}
+
+void World::StopRoutine(Component& owner, RoutineHandle handle) {
+    for (auto* p : owner.routines_) {
+        if (p->id == handle.id) {
+            FinishRoutine(*p);
+            return;
+        }
+    }
+}
+
+void World::StopRoutines(Component& owner) {
+    // From the back, so finishing one never moves those still to visit.
+    for (std::size_t i = owner.routines_.size(); i-- > 0;) {
+        if (i < owner.routines_.size()) FinishRoutine(*owner.routines_[i]);
+    }
+}
+
+namespace detail {
+void BeginWait(Routine::Handle h, WaitKind kind, double seconds) {
+    World::Current().BeginWait(h.promise(), kind, seconds);
+}
+}  // namespace detail
+
+// ---- delayed calls ------------------------------------------------------------------------
+
+void World::ScheduleInvoke(Component& owner, std::string_view method, double delay) {
+    if (owner.destroyed_) return;
+    if (!owner.type_ || !owner.type_->FindMethod(method)) {
+        Console::Log("Invoke: no method '" + std::string(method) + "' on " +
+                     (owner.type_ ? owner.type_->name : std::string("an unregistered component")));
+        return;
+    }
+    invokes_.push_back({&owner, std::string(method), time_.time + delay, time_.frameCount});
+}
+
+void World::CancelInvokes(Component& owner, std::string_view method) {
+    for (auto& inv : invokes_) {
+        if (inv.owner == &owner && (method.empty() || inv.method == method)) inv.owner = nullptr;
+    }
+}
+
+bool World::HasInvoke(const Component& owner, std::string_view method) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& inv) {
+        return inv.owner == &owner && (method.empty() || inv.method == method);
+    });
+}
+
+void World::RunInvokes() {
+    if (invokes_.empty()) return;
+    const std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        PendingInvoke& inv = invokes_[i];
+        if (!inv.owner || time_.frameCount <= inv.frame || time_.time + 1e-9 < inv.due) continue;
+        Component* owner = inv.owner;
+        inv.owner = nullptr;
+        if (const auto* method = owner->type_->FindMethod(invokes_[i].method)) (*method)(*owner);
+    }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                  [](const PendingInvoke& inv) { return inv.owner == nullptr; }),
+                   invokes_.end());
+}
+
+// ---- time facade --------------------------------------------------------------------------
+
+float Time::deltaTime() {
+    const TimeState& t = World::Current().time();
+    return static_cast<float>(t.inFixedStep ? t.fixedDeltaTime : t.deltaTime);
+}
+float Time::time() {
+    const TimeState& t = World::Current().time();
+    return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
+}
+double Time::timeAsDouble() { return World::Current().time().time; }
+float Time::unscaledDeltaTime() { return static_cast<float>(World::Current().time().unscaledDeltaTime); }
+float Time::unscaledTime() { return static_cast<float>(World::Current().time().unscaledTime); }
+float Time::realtimeSinceStartup() { return static_cast<float>(World::Current().time().unscaledTime); }
+float Time::fixedDeltaTime() { return static_cast<float>(World::Current().time().fixedDeltaTime); }
+float Time::timeScale() { return static_cast<float>(World::Current().time().timeScale); }
+void Time::SetTimeScale(float scale) { World::Current().mutableTime().timeScale = scale < 0.0f ? 0.0f : scale; }
+std::int64_t Time::frameCount() { return World::Current().time().frameCount; }
+
+}  // namespace platform

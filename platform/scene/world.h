@@ -1,0 +1,189 @@
+// The World: every scene object, the frame loop and the engine modules.
+//
+// Frame order (docs/lifecycle.md):
+//   input → fixed steps (FixedUpdate, then fixed-step hooks such as physics) → Start →
+//   Update → routines → delayed calls → tweens → LateUpdate → frame-end hooks (UI events)
+//   → render hook → deferred destruction → scene activation.
+// Everything runs on one thread. Lists are walked by index over the length they had when the
+// walk began, so what is added during a phase waits for the next frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/time/routine.h"
+#include "platform/time/time.h"
+
+namespace platform {
+
+struct ComponentType;
+class TweenManager;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to through static facades (Time, Find…, Instantiate).
+    [[nodiscard]] static World& Current();
+    [[nodiscard]] static World* CurrentOrNull();
+    static void SetCurrent(World* world);
+
+    // ---- objects ----------------------------------------------------------------------------
+    // A new, empty object, active, at the top of the scene. Awake/OnEnable run as components
+    // are added, since the object is active.
+    GameObject& CreateObject(std::string name = "GameObject");
+    // Builds an object without running any hook: the loader fills it, then calls Activate.
+    GameObject& CreateObjectDormant(std::string name);
+    // Runs Awake and OnEnable over `roots` and their children in order, for those active.
+    void ActivateTree(const std::vector<GameObject*>& roots);
+    // Deferred to the end of the frame, children with it.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    void DestroyImmediate(GameObject& object);
+    void MarkPersistent(GameObject& object);  // the hierarchy root survives scene loads
+
+    [[nodiscard]] GameObject* Resolve(std::uint32_t index, std::uint32_t generation) const;
+    [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    [[nodiscard]] GameObject* Find(std::string_view name) const;  // first active object so named
+    template <class T>
+    [[nodiscard]] T* FindObjectOfType() const;
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out) const;
+    // Every live object, in slot order (for dumps and renderers).
+    template <class F>
+    void ForEachObject(F&& visit) const {
+        for (const auto& slot : slots_) {
+            if (slot.object && !slot.object->destroyed_) visit(*slot.object);
+        }
+    }
+    [[nodiscard]] std::size_t objectCount() const { return liveObjects_; }
+
+    // ---- frame ------------------------------------------------------------------------------
+    void Step(double realDeltaSeconds);
+    [[nodiscard]] const TimeState& time() const { return time_; }
+    TimeState& mutableTime() { return time_; }
+
+    // App notifications, to every active and enabled component in creation order.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    // Extension points for modules that live outside the scene layer.
+    using Hook = std::function<void()>;
+    void AddFixedStepHook(Hook hook) { fixedHooks_.push_back(std::move(hook)); }
+    void AddFrameEndHook(Hook hook) { frameEndHooks_.push_back(std::move(hook)); }
+    void SetRenderHook(Hook hook) { renderHook_ = std::move(hook); }
+    // Runs between deferred destruction and the next frame; the scene manager uses it.
+    void SetActivationHook(Hook hook) { activationHook_ = std::move(hook); }
+
+    // Scene bookkeeping: objects created now belong to this scene id.
+    void SetCurrentSceneId(int id) { currentSceneId_ = id; }
+    [[nodiscard]] int currentSceneId() const { return currentSceneId_; }
+    // Destroys at once every root that is not persistent (and its children).
+    void UnloadSceneObjects();
+
+    [[nodiscard]] TweenManager& tweens() { return *tweens_; }
+
+    // ---- routines and delayed calls (called through Component) -----------------------------
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(Component& owner, RoutineHandle handle);
+    void StopRoutines(Component& owner);
+    void BeginWait(Routine::promise_type& promise, WaitKind kind, double seconds);
+    void ScheduleInvoke(Component& owner, std::string_view method, double delay);
+    void CancelInvokes(Component& owner, std::string_view method);  // empty = all
+    [[nodiscard]] bool HasInvoke(const Component& owner, std::string_view method) const;
+
+    // ---- lifecycle plumbing (called through GameObject / Component) ------------------------
+    void OnComponentAttached(Component& component);
+    void SetObjectActive(GameObject& object, bool active);
+    void SetComponentEnabled(Component& component, bool enabled);
+    void OnParentChanged(GameObject& object);
+
+private:
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct PendingInvoke {
+        Component* owner;
+        std::string method;
+        double due;
+        std::int64_t frame;
+    };
+
+    void RunFixedSteps();
+    void RunStarts();
+    template <class F>
+    void RunPhase(std::vector<Component*>& list, F&& call);
+    void ResumeRoutines();
+    void RunInvokes();
+    void FlushDestroyed();
+    void Compact();
+
+    void PropagateActive(GameObject& object, bool nowActive);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& c);
+    void FinishRoutine(Routine::promise_type& p);
+    void Unlist(std::vector<Component*>& list, std::int32_t& slot);
+    void List(std::vector<Component*>& list, std::int32_t& slot, Component& c);
+    bool WaitOver(const Routine::promise_type& p) const;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t liveObjects_ = 0;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    std::vector<Routine::promise_type*> routines_;  // start order
+    std::vector<PendingInvoke> invokes_;
+    bool listsDirty_ = false;
+    std::uint64_t nextRoutineId_ = 1;
+    TimeState time_;
+    int currentSceneId_ = 0;
+    std::vector<Hook> fixedHooks_;
+    std::vector<Hook> frameEndHooks_;
+    Hook renderHook_;
+    Hook activationHook_;
+    std::unique_ptr<TweenManager> tweens_;
+};
+
+template <class T>
+T* World::FindObjectOfType() const {
+    for (Component* c : components_) {
+        if (!c || c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+        if (auto* typed = dynamic_cast<T*>(c)) return typed;
+    }
+    return nullptr;
+}
+
+template <class T>
+void World::FindObjectsOfType(std::vector<T*>& out) const {
+    for (Component* c : components_) {
+        if (!c || c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+        if (auto* typed = dynamic_cast<T*>(c)) out.push_back(typed);
+    }
+}
+
+// Shorthands for game code.
+inline GameObject* FindWithTag(std::string_view tag) { return World::Current().FindWithTag(tag); }
+inline void Destroy(GameObject& object) { World::Current().Destroy(object); }
+inline void DontDestroyOnLoad(GameObject& object) { World::Current().MarkPersistent(object); }
+
+}  // namespace platform
