@@ -99,7 +99,6 @@ std::optional<int64_t> Validated(const CivilDateTime& civil) {
 // "yyyy-MM-dd?HH:mm:ss" where '?' is one of the given separators.
 std::optional<int64_t> ParseIsoForm(std::string_view text, std::string_view separators) {
   Cursor c(text);
-  CivilDateTime v;
   const auto year = c.Digits(4, 4);
   if (!year || !c.Take('-')) return std::nullopt;
   const auto month = c.Digits(2, 2);
