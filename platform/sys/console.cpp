@@ -3,21 +3,61 @@
 #include <cstdio>
 
 namespace platform {
-
 namespace {
-std::vector<std::string>& Storage() {
-    static std::vector<std::string> lines;
-    return lines;
+
+// One growing buffer instead of a string per line keeps logging free of allocations
+// once the buffer has grown to the session's size.
+struct ConsoleState {
+  std::string text;
+  std::vector<size_t> lineStarts;
+  bool echo = false;
+};
+
+ConsoleState& State() {
+  static ConsoleState state;
+  return state;
 }
-bool gEcho = false;
+
 }  // namespace
 
 void Console::Log(std::string_view line) {
-    Storage().emplace_back(line);
-    if (gEcho) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  ConsoleState& state = State();
+  state.lineStarts.push_back(state.text.size());
+  state.text.append(line);
+  state.text.push_back('\n');
+  if (state.echo) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
 }
-const std::vector<std::string>& Console::Lines() { return Storage(); }
-void Console::Clear() { Storage().clear(); }
-void Console::SetEcho(bool echo) { gEcho = echo; }
+
+void Console::SetEcho(bool echo) { State().echo = echo; }
+
+bool Console::Echo() { return State().echo; }
+
+size_t Console::LineCount() { return State().lineStarts.size(); }
+
+std::string_view Console::Line(size_t index) {
+  const ConsoleState& state = State();
+  if (index >= state.lineStarts.size()) return {};
+  const size_t start = state.lineStarts[index];
+  const size_t end = index + 1 < state.lineStarts.size() ? state.lineStarts[index + 1] : state.text.size();
+  return std::string_view(state.text).substr(start, end - start - 1);
+}
+
+std::vector<std::string_view> Console::Lines() {
+  std::vector<std::string_view> lines;
+  lines.reserve(LineCount());
+  for (size_t i = 0; i < LineCount(); ++i) lines.push_back(Line(i));
+  return lines;
+}
+
+const std::string& Console::Text() { return State().text; }
+
+void Console::Clear() {
+  ConsoleState& state = State();
+  state.text.clear();
+  state.lineStarts.clear();
+}
 
 }  // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/sys/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Console::Clear(); }
+  void TearDown() override {
+    Console::SetEcho(false);
+    Console::Clear();
+  }
+};
+
+TEST_F(ConsoleTest, KeepsLinesInOrder) {
+  const std::string longLine(300, 'x');  // past any small-string buffer
+  Console::Log("first");
+  Console::Log("");
+  Console::Log(longLine);
+  Console::Log("last");
+  ASSERT_EQ(Console::LineCount(), 4u);
+  EXPECT_EQ(Console::Lines(), (std::vector<std::string_view>{"first", "", longLine, "last"}));
+  EXPECT_EQ(Console::Line(2), longLine);
+  EXPECT_EQ(Console::Line(4), "");
+  EXPECT_EQ(Console::Text(), "first\n\n" + longLine + "\nlast\n");
+
+  Console::Clear();
+  EXPECT_EQ(Console::LineCount(), 0u);
+  EXPECT_TRUE(Console::Text().empty());
+  Console::Log("after clear");
+  EXPECT_EQ(Console::Lines(), (std::vector<std::string_view>{"after clear"}));
+}
+
+TEST_F(ConsoleTest, EchoesToStderrOnlyWhenSwitchedOn) {
+  testing::internal::CaptureStderr();
+  Console::Log("quiet");
+  Console::SetEcho(true);
+  Console::Log("loud");
+  Console::SetEcho(false);
+  Console::Log("quiet again");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "loud\n");
+  EXPECT_EQ(Console::LineCount(), 3u);
+}
+
+}  // namespace
+}  // namespace platform
