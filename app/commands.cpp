@@ -1,0 +1,250 @@
+#include "app/commands.h"
+
+#include <atomic>
+#include <csignal>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "app/game_app.h"
+#include "core/database.h"
+#include "platform/scene/load_context.h"
+#include "platform/store/key_value_store.h"
+#include "platform/sys/clock.h"
+
+namespace {
+
+std::atomic<bool> gStopRequested{false};
+
+extern "C" void OnStopSignal(int) { gStopRequested.store(true); }
+
+// SIGINT and SIGTERM end a run through the quit notification, so the save happens.
+class StopSignals {
+public:
+    StopSignals() {
+        gStopRequested = false;
+        previousInt_ = std::signal(SIGINT, OnStopSignal);
+        previousTerm_ = std::signal(SIGTERM, OnStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+
+private:
+    void (*previousInt_)(int);
+    void (*previousTerm_)(int);
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class T>
+T ParseNumber(const std::string& option, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) throw UsageError(option + " expects a number, not '" + text + "'");
+    return value;
+}
+
+double ParseSeconds(const std::string& option, const std::string& text) {
+    double value = 0;
+    try {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        if (used != text.size()) throw UsageError("");
+    } catch (...) {
+        throw UsageError(option + " expects a number of seconds, not '" + text + "'");
+    }
+    if (!(value >= 0) || value > 1e7) throw UsageError(option + " expects a number of seconds, not '" + text + "'");
+    return value;
+}
+
+float ParseFloat(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const float value = std::stof(text, &used);
+        if (used == text.size()) return value;
+    } catch (...) {
+    }
+    throw UsageError("'" + text + "' is not a number");
+}
+
+const char* kSimUsage =
+    "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
+    "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
+    "                  [--dump FILE]\n";
+
+RunOptions ParseSimOptions(const std::vector<std::string>& args) {
+    RunOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--level") {
+            o.level = ParseNumber<int>(a, value());
+        } else if (a == "--seed") {
+            o.seed = ParseNumber<std::uint64_t>(a, value());
+        } else if (a == "--dt") {
+            o.dt = ParseSeconds(a, value());
+            if (o.dt <= 0 || o.dt > 1) throw UsageError("--dt expects a frame time above 0 and at most 1 second");
+        } else if (a == "--size") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) throw UsageError("--size expects WxH, for example 1080x1920");
+            o.width = ParseNumber<int>(a, v.substr(0, x));
+            o.height = ParseNumber<int>(a, v.substr(x + 1));
+            if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
+                throw UsageError("--size expects a width and height from 16 to 16384");
+        } else if (a == "--seconds") {
+            o.seconds = ParseSeconds(a, value());
+        } else if (a == "--now") {
+            const std::string& v = value();
+            auto ticks = platform::ParseIsoLocal(v);
+            if (!ticks) throw UsageError("--now expects YYYY-MM-DDTHH:MM:SS, not '" + v + "'");
+            o.nowLocalTicks = *ticks;
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--input") {
+            o.inputFile = value();
+        } else if (a == "--layout") {
+            o.layoutFile = value();
+        } else if (a == "--dump") {
+            o.dumpFile = value();
+        } else {
+            throw UsageError("unknown option '" + a + "'");
+        }
+    }
+    return o;
+}
+
+bool WriteDump(const GameApp& app, const std::string& file, std::ostream& err) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        err << "throng: cannot write the dump to " << file << "\n";
+        return false;
+    }
+    out << app.Dump().dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    RunOptions options;
+    try {
+        options = ParseSimOptions(args);
+    } catch (const UsageError& e) {
+        err << "throng sim: " << e.what() << "\n" << kSimUsage;
+        return 2;
+    }
+    try {
+        StopSignals signals;
+        GameApp app(options);
+        while (!app.host().quit() && app.world().time().unscaledTime + 1e-9 < options.seconds) {
+            if (gStopRequested.load()) break;
+            app.Frame();
+        }
+        app.Quit();
+        const auto& t = app.world().time();
+        out << "sim: " << t.frameCount << " frames, " << t.unscaledTime << " s";
+        if (Database::instance) out << ", level " << Database::instance->database.currentLevel + 1;
+        out << "\n";
+        if (!options.dumpFile.empty() && !WriteDump(app, options.dumpFile, err)) return 1;
+        return 0;
+    } catch (const StartupError& e) {
+        err << "throng sim: " << e.what() << "\n";
+        return 1;
+    } catch (const platform::LoadError& e) {
+        err << "throng sim: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const char* usage = "usage: throng prefs list | get KEY | set KEY VALUE [--int | --float] [--data-dir DIR]\n";
+    std::vector<std::string> words;
+    std::string dataDir = GameApp::PlayerDataDir();
+    enum class Kind { Text, Int, Float } kind = Kind::Text;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--data-dir") {
+            if (i + 1 >= args.size()) {
+                err << "throng prefs: --data-dir needs a value\n" << usage;
+                return 2;
+            }
+            dataDir = args[++i];
+        } else if (args[i] == "--int") {
+            kind = Kind::Int;
+        } else if (args[i] == "--float") {
+            kind = Kind::Float;
+        } else {
+            words.push_back(args[i]);
+        }
+    }
+    if (words.empty()) {
+        err << usage;
+        return 2;
+    }
+    try {
+        platform::KeyValueStore store(std::filesystem::path(dataDir) / "store.sqlite");
+        const std::string& verb = words[0];
+        if (verb == "list" && words.size() == 1) {
+            for (const auto& e : store.Entries()) out << e.key << " (" << platform::ToString(e.type) << ") = " << e.value << "\n";
+            return 0;
+        }
+        if (verb == "get" && words.size() == 2) {
+            for (const auto& e : store.Entries()) {
+                if (e.key == words[1]) {
+                    out << e.value << "\n";
+                    return 0;
+                }
+            }
+            err << "throng prefs: no key '" << words[1] << "'\n";
+            return 1;
+        }
+        if (verb == "set" && words.size() == 3) {
+            const std::string& key = words[1];
+            const std::string& value = words[2];
+            try {
+                switch (kind) {
+                    case Kind::Text: store.SetString(key, value); break;
+                    case Kind::Int: store.SetInt(key, ParseNumber<std::int32_t>("--int", value)); break;
+                    case Kind::Float: store.SetFloat(key, ParseFloat(value)); break;
+                }
+            } catch (const UsageError&) {
+                err << "throng prefs: '" << value << "' is not " << (kind == Kind::Int ? "a whole number" : "a number") << "\n";
+                return 2;
+            }
+            return 0;
+        }
+    } catch (const platform::StoreError& e) {
+        err << "throng prefs: " << e.what() << "\n";
+        return 1;
+    }
+    err << usage;
+    return 2;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        // The desktop window comes with the desktop host; until then the game runs headless.
+        err << "throng: no desktop window in this build; playing headless\n";
+        return RunSim({"--data-dir", GameApp::PlayerDataDir(), "--seconds", "30"}, out, err);
+    }
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "sim") return RunSim(rest, out, err);
+    if (command == "prefs") return RunPrefs(rest, out, err);
+    if (command == "--help" || command == "help") {
+        out << "usage: throng [sim ... | prefs ...]\n" << kSimUsage;
+        return 0;
+    }
+    err << "throng: unknown command '" << command << "'\n";
+    return 2;
+}

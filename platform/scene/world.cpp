@@ -260,6 +260,16 @@ void World::UnloadSceneObjects() {
     tweens_->KillDead();
 }
 
+void World::DestroyAll() {
+    std::vector<GameObject*> roots;
+    for (auto& slot : slots_) {
+        GameObject* o = slot.object.get();
+        if (o && !o->destroyed_ && !o->transform_.parent_) roots.push_back(o);
+    }
+    for (GameObject* o : roots) DestroyNow(*o);
+    tweens_->KillDead();
+}
+
 GameObject* World::Resolve(std::uint32_t index, std::uint32_t generation) const {
     if (index >= slots_.size()) return nullptr;
     const Slot& slot = slots_[index];

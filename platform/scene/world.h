@@ -91,6 +91,8 @@ public:
     [[nodiscard]] int currentSceneId() const { return currentSceneId_; }
     // Destroys at once every root that is not persistent (and its children).
     void UnloadSceneObjects();
+    // Destroys at once every object, persistent ones too, with their hooks (app shutdown).
+    void DestroyAll();
 
     [[nodiscard]] TweenManager& tweens() { return *tweens_; }
 

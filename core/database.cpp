@@ -1,0 +1,142 @@
+#include "core/database.h"
+
+#include <string>
+
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/store/key_value_store.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/console.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/numeric.h"
+#include "platform/time/time.h"
+
+using namespace platform;
+
+Database* Database::instance = nullptr;
+
+namespace {
+constexpr const char* kDatabaseKey = "DATABASE";
+constexpr const char* kDateKey = "DATE_INITIALIZED";
+constexpr const char* kBackupPrefix = "DATABASE_BACKUP_";
+constexpr int kGameScene = 1;
+
+std::string NowAsBinaryText() { return std::to_string(ToBinaryLocal(DateTime::Now())); }
+}  // namespace
+
+void Database::Awake() {
+    if (!instance) instance = this;
+    ReadData();
+    // A level's result (raised level, paid coins) must survive a kill between levels, so the
+    // record is also written whenever the game scene loads afresh.
+    sceneLoadListener_ = SceneManager::AddSceneLoadedListener([this](int buildIndex) {
+        if (buildIndex == kGameScene) SaveData();
+    });
+}
+
+void Database::OnDestroy() {
+    SceneManager::RemoveSceneLoadedListener(sceneLoadListener_);
+    if (instance == this) instance = nullptr;
+}
+
+void Database::ReadData() {
+    if (Prefs::HasKey(kDatabaseKey)) {
+        const std::string text = Prefs::GetString(kDatabaseKey);
+        GameData loaded;
+        if (GameData::Parse(text, loaded)) {
+            database = std::move(loaded);
+            hasRecord_ = true;
+        } else {
+            // Keep what could not be read, so nothing is lost, and carry on with a fresh record.
+            const std::string backupKey = kBackupPrefix + NowAsBinaryText();
+            Prefs::SetString(backupKey, text);
+            Console::Log("unreadable saved data kept under " + backupKey + "; starting with fresh data");
+            database = GameData{};
+            hasRecord_ = true;
+            SaveData();
+        }
+        isFirstSession = false;
+    } else {
+        Console::Log("init data");
+        database = GameData{};
+        hasRecord_ = true;
+        SaveData();
+        isFirstSession = true;
+    }
+    SetStartDate();
+}
+
+void Database::SaveData() {
+    if (!hasRecord_) return;
+    database.lastActiveTime = NowAsBinaryText();
+    Prefs::SetString(kDatabaseKey, database.ToText());
+}
+
+void Database::SetStartDate() {
+    if (Prefs::HasKey(kDateKey)) {
+        const auto firstStart = ParseInvariantDateTime(Prefs::GetString(kDateKey));
+        if (!firstStart) return;  // unreadable date: no count, no line
+        const double elapsedTicks = static_cast<double>(DateTime::Now().localTicks - *firstStart);
+        dayActive = TruncateToInt32(elapsedTicks / static_cast<double>(kTicksPerDay));
+        Console::Log("dayActive " + std::to_string(dayActive));
+        return;
+    }
+    Prefs::SetString(kDateKey, FormatInvariantDateTime(DateTime::Now().localTicks));
+}
+
+void Database::SetCoin(std::int32_t amout) { database.currentCoin = SaturatingAdd(database.currentCoin, amout); }
+
+void Database::SpendCoin(std::int32_t amout) {
+    database.currentCoin = SaturatingSub(database.currentCoin, amout);
+    if (database.currentCoin < 0) database.currentCoin = 0;
+}
+
+std::int32_t Database::GetCurrentSkinIDAtLevel(int level) const {
+    if (level < 0 || static_cast<std::size_t>(level) >= database.arLevelSkinCurrentID.size()) return 0;
+    return database.arLevelSkinCurrentID[static_cast<std::size_t>(level)];
+}
+
+void Database::SetCurrentSkinIDAtLevel(int level, std::int32_t skinID) {
+    if (level < 0 || static_cast<std::size_t>(level) >= database.arLevelSkinCurrentID.size()) return;
+    database.arLevelSkinCurrentID[static_cast<std::size_t>(level)] = skinID;
+}
+
+std::int32_t Database::GetSkinUnlockStatusByLevel(int level, int skinID) const {
+    const auto slots = database.listLevelSkinStatus();
+    if (level < 0 || level >= kSkinSlots) return 0;
+    const auto& slot = *slots[static_cast<std::size_t>(level)];
+    if (skinID < 1 || static_cast<std::size_t>(skinID - 1) >= slot.size()) return 0;
+    return slot[static_cast<std::size_t>(skinID - 1)];
+}
+
+void Database::SetSkinUnlockStatusByLevel(int level, int skinID, std::int32_t value) {
+    auto slots = database.listLevelSkinStatus();
+    if (level < 0 || level >= kSkinSlots) return;
+    auto& slot = *slots[static_cast<std::size_t>(level)];
+    if (skinID < 1 || static_cast<std::size_t>(skinID - 1) >= slot.size()) return;
+    slot[static_cast<std::size_t>(skinID - 1)] = value;
+}
+
+void Database::AccumulatePlayTime() {
+    const float t = Time::time();
+    database.timePlay = SaturatingAdd(database.timePlay, TruncateToInt32(t - lastTimePlay));
+    lastTimePlay = t;
+    SaveData();
+}
+
+void Database::OnApplicationPause(bool pause) {
+    if (pause) AccumulatePlayTime();
+}
+
+void Database::OnApplicationFocus(bool focus) {
+    if (!focus) AccumulatePlayTime();
+}
+
+void Database::OnApplicationQuit() { SaveData(); }
+
+void Database::RegisterType() {
+    ComponentRegistry::Instance()
+        .Register<Database>("Database")
+        .Method("SaveData", &Database::SaveData)
+        .Method("ReadData", &Database::ReadData);
+}

@@ -1,0 +1,41 @@
+// Database: owns the one live GameData for the app's whole run and writes it to the store
+// under "DATABASE". Survives scene loads (its object carries PersistAcrossScenes).
+#pragma once
+
+#include <cstdint>
+
+#include "core/game_data.h"
+#include "platform/scene/component.h"
+
+class Database : public platform::Component {
+public:
+    static Database* instance;
+
+    GameData database;
+    float lastTimePlay = 0.0f;
+    bool isFirstSession = false;
+    std::int32_t dayActive = 0;
+
+    void ReadData();
+    void SaveData();
+    void SetStartDate();
+    void SetCoin(std::int32_t amout);
+    void SpendCoin(std::int32_t amout);
+    [[nodiscard]] std::int32_t GetCurrentSkinIDAtLevel(int level) const;
+    void SetCurrentSkinIDAtLevel(int level, std::int32_t skinID);
+    [[nodiscard]] std::int32_t GetSkinUnlockStatusByLevel(int level, int skinID) const;
+    void SetSkinUnlockStatusByLevel(int level, int skinID, std::int32_t value);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool pause) override;
+    void OnApplicationFocus(bool focus) override;
+    void OnApplicationQuit() override;
+
+    static void RegisterType();
+
+private:
+    void AccumulatePlayTime();
+    bool hasRecord_ = false;
+    int sceneLoadListener_ = -1;
+};

@@ -1,0 +1,91 @@
+#include "core/game_manager.h"
+
+#include <string>
+
+#include "core/database.h"
+#include "core/scr_pool.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+#include "platform/sys/console.h"
+
+using namespace platform;
+
+GameManager* GameManager::Instance = nullptr;
+TemplateRef GameManager::layoutOverride;
+
+namespace {
+constexpr int kLayouts = 12;
+const Vec3 kCastleOffset{0.0f, 0.0f, 15.0f};
+const Vec3 kBossOffset{0.0f, 0.0f, 8.0f};
+}  // namespace
+
+int GameManager::LayoutFor(int currentLevel) {
+    // Euclidean remainder: a negative level from a damaged save still names a real layout.
+    const int r = currentLevel % kLayouts;
+    return (r < 0 ? r + kLayouts : r) + 1;
+}
+
+void GameManager::Awake() { SCR_Pool::Flush(); }
+
+void GameManager::Start() {
+    Instance = this;
+    LoadMap();
+}
+
+void GameManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::LoadMap() {
+    const int level = Database::instance ? Database::instance->database.currentLevel : 0;
+    const int n = LayoutFor(level);
+    layoutNumber = n;
+    const TemplateRef layout =
+        layoutOverride ? layoutOverride : Resources::Load("Prefabs/Levels/Level " + std::to_string(n));
+    if (!layout || !SCR_Pool::GetFreeObject(layout)) return;
+
+    GameObject* end = FindWithTag("PointEnd");
+    if (!end) {
+        Console::Log("level " + std::to_string(n) + " has no end point");
+        return;
+    }
+    pointEnd = TransformRef(&end->transform());
+    const Vec3 endPosition = end->transform().position();
+    if (GameObject* castle = goCastle.get()) castle->transform().SetPosition(endPosition + kCastleOffset);
+
+    GameObject* boss = FindWithTag("Boss");
+    goBoss = boss ? boss->handle() : ObjectHandle{};
+    if (boss) boss->transform().SetPosition(endPosition + kBossOffset);
+    else Console::Log("level " + std::to_string(n) + " has no boss");
+
+    Transform* squad = end->transform().GetChild(0);
+    const bool bossLevel = n % 3 == 0;
+    if (boss) boss->SetActive(bossLevel);
+    if (squad) squad->gameObject().SetActive(!bossLevel);
+}
+
+void GameManager::DelayDoFunction(float delay, std::function<void()> action) {
+    StartCoroutine(CoWaitDoFunction(delay, std::move(action)));
+}
+
+Routine GameManager::CoWaitDoFunction(float delay, std::function<void()> action) {
+    co_await WaitForSeconds{delay};
+    if (action) action();
+}
+
+void GameManager::RegisterType() {
+    ComponentRegistry::Instance()
+        .Register<GameManager>("GameManager")
+        .Field("tfFX", &GameManager::tfFX)
+        .Field("fx_blood_red", &GameManager::fx_blood_red)
+        .Field("fx_blood_blue", &GameManager::fx_blood_blue)
+        .Field("fx_splatter", &GameManager::fx_splatter)
+        .Field("pointEnd", &GameManager::pointEnd)
+        .Field("tfMulti", &GameManager::tfMulti)
+        .Field("listMulties", &GameManager::listMulties)
+        .Field("tfPlayerStop", &GameManager::tfPlayerStop)
+        .Field("arCastlePos", &GameManager::arCastlePos)
+        .Field("goCastle", &GameManager::goCastle)
+        .Field("goBoss", &GameManager::goBoss)
+        .Method("LoadMap", &GameManager::LoadMap);
+}

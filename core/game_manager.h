@@ -1,0 +1,44 @@
+// GameManager: the per-level hub of the game scene. Flushes the pool, places the layout for the
+// saved level, finds the end point and sets up the castle with the boss or the squad; runs the
+// game's delayed actions, which die with the scene.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/resources.h"
+
+class GameManager : public platform::Component {
+public:
+    static GameManager* Instance;
+
+    platform::TransformRef tfFX;
+    platform::TemplateRef fx_blood_red;
+    platform::TemplateRef fx_blood_blue;
+    platform::TemplateRef fx_splatter;
+    platform::TransformRef pointEnd;
+    platform::TransformRef tfMulti;
+    std::vector<platform::ObjectHandle> listMulties;
+    platform::TransformRef tfPlayerStop;
+    std::vector<platform::TransformRef> arCastlePos;
+    platform::ObjectHandle goCastle;
+    platform::ObjectHandle goBoss;
+
+    // The layout placed by LoadMap (1 to 12), for reports and the dump.
+    int layoutNumber = 0;
+    // A level file played instead of the twelve (a designer's draft, a test fixture).
+    static platform::TemplateRef layoutOverride;
+
+    void LoadMap();
+    void DelayDoFunction(float delay, std::function<void()> action);
+    platform::Routine CoWaitDoFunction(float delay, std::function<void()> action);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    static void RegisterType();
+    [[nodiscard]] static int LayoutFor(int currentLevel);
+};

@@ -1,0 +1,48 @@
+// The headless host: runs the World with a fixed frame time and never reads the wall clock.
+// Real time is simulated unscaled time; the local clock starts where the host was told and
+// advances with it; input comes from a script. So a seed and an input file reproduce a run.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/audio/audio_mixer.h"
+#include "platform/host/input_script.h"
+#include "platform/input/input.h"
+#include "platform/scene/world.h"
+#include "platform/sys/clock.h"
+
+namespace platform {
+
+class HeadlessHost {
+public:
+    HeadlessHost(World& world, InputState& input, AudioMixer& mixer, SimulatedClock& clock, double frameSeconds);
+
+    void SetScript(std::vector<InputEvent> events) {
+        script_ = std::move(events);
+        next_ = 0;
+    }
+
+    // One frame: the input due by its end is fed first, then the world steps, then the clock
+    // and the audio advance. Returns false once the app has quit.
+    bool Frame();
+    // Delivers the quit notification once and ends the run.
+    void Quit();
+    [[nodiscard]] bool quit() const { return quit_; }
+    [[nodiscard]] double frameSeconds() const { return dt_; }
+
+private:
+    void Feed();
+    World& world_;
+    InputState& input_;
+    AudioMixer& mixer_;
+    SimulatedClock& clock_;
+    double dt_;
+    std::vector<InputEvent> script_;
+    std::size_t next_ = 0;
+    bool releaseNextFrame_ = false;
+    Vec2 releaseAt_{0.0f};
+    bool quit_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/host/platform_components.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_call.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui_module.h"
+
+namespace platform {
+
+void RegisterPlatformComponents(ComponentRegistry& registry) {
+    RegisterSceneComponents(registry);
+    RegisterAudioComponents(registry);
+    RegisterUiComponents(registry);
+}
+
+void InstallPlatformSystems(World& world) { InstallUiHooks(world); }
+
+}  // namespace platform

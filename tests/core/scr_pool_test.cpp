@@ -1,0 +1,80 @@
+// The pool's reuse order and its buckets.
+#include <gtest/gtest.h>
+
+#include "core/scr_pool.h"
+#include "support/test_engine.h"
+
+using namespace platform;
+
+namespace {
+
+TemplateRef MakeTemplate(const char* name) {
+    auto t = std::make_shared<Template>();
+    t->path = name;
+    t->file = name;
+    t->root = Json::parse(std::string(R"({"name": ")") + name + R"(", "position": [1, 2, 3]})");
+    return t;
+}
+
+class PoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { SCR_Pool::Flush(); }
+    void TearDown() override { SCR_Pool::Flush(); }
+    TestEngine engine;
+    TemplateRef bullet = MakeTemplate("Bullet");
+};
+
+TEST_F(PoolTest, RequestsInOneFrameGetDistinctInstancesAtTheTemplatesPlace) {
+    GameObject* a = SCR_Pool::GetFreeObject(bullet);
+    GameObject* b = SCR_Pool::GetFreeObject(bullet);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_EQ(a->transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(a->transform().parent(), nullptr);
+    EXPECT_EQ(SCR_Pool::entries.size(), 1u);
+    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).size(), 2u);
+}
+
+TEST_F(PoolTest, TheFirstSwitchedOffInstanceComesBackAsItWasLeft) {
+    GameObject* a = SCR_Pool::GetFreeObject(bullet);
+    GameObject* b = SCR_Pool::GetFreeObject(bullet);
+    GameObject* c = SCR_Pool::GetFreeObject(bullet);
+    GameObject& parent = engine.world.CreateObject("parent");
+    b->transform().SetParent(&parent.transform());
+    b->transform().SetLocalPosition({5, 0, 0});
+    b->SetActive(false);
+    c->SetActive(false);
+    GameObject* again = SCR_Pool::GetFreeObject(bullet);
+    EXPECT_EQ(again, b) << "A on, B off, C off: B comes back";
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_EQ(again->transform().parent(), &parent.transform());
+    EXPECT_EQ(again->transform().localPosition(), Vec3(5, 0, 0));
+    EXPECT_EQ(a->activeSelf(), true);
+}
+
+TEST_F(PoolTest, FlushForgetsInstancesAndNewTemplatesGetTheirOwnBucket) {
+    GameObject* old = SCR_Pool::GetFreeObject(bullet);
+    old->SetActive(false);
+    SCR_Pool::Flush();
+    GameObject* fresh = SCR_Pool::GetFreeObject(bullet);
+    EXPECT_NE(fresh, old);
+
+    TemplateRef enemy = MakeTemplate("Enemy");
+    EXPECT_TRUE(SCR_Pool::GetObjectList(enemy).empty());
+    EXPECT_EQ(SCR_Pool::entries.size(), 2u) << "the look-up leaves an empty bucket behind";
+    EXPECT_EQ(SCR_Pool::GetFreeObject(nullptr), nullptr);
+}
+
+TEST_F(PoolTest, DeactivateAllDetachesAndSwitchesOff) {
+    GameObject* a = SCR_Pool::GetFreeObject(bullet);
+    GameObject& parent = engine.world.CreateObject("parent");
+    parent.transform().SetPosition({10, 0, 0});
+    a->transform().SetParent(&parent.transform(), false);
+    SCR_Pool::DeactivateAllObject();
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(a->transform().parent(), nullptr);
+    EXPECT_EQ(a->transform().position(), Vec3(11, 2, 3)) << "world position kept";
+}
+
+}  // namespace

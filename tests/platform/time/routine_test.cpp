@@ -1,0 +1,139 @@
+// Waiting routines and named delayed calls against the frame clock.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+#include "platform/time/time.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Waiter : Component {
+    std::vector<std::int64_t> resumedAt;  // frame numbers
+    int hides = 0;
+
+    Routine WaitGame(float seconds) {
+        co_await WaitForSeconds{seconds};
+        resumedAt.push_back(Time::frameCount());
+    }
+    Routine WaitReal(float seconds) {
+        co_await WaitForSecondsRealtime{seconds};
+        resumedAt.push_back(Time::frameCount());
+    }
+    Routine Loop() {
+        for (;;) {
+            co_await NextFrame{};
+            resumedAt.push_back(Time::frameCount());
+        }
+    }
+    // Switches its own object off from inside the routine, then keeps going to its next wait.
+    Routine SwitchSelfOff() {
+        co_await NextFrame{};
+        gameObject().SetActive(false);
+        resumedAt.push_back(Time::frameCount());
+        co_await NextFrame{};
+        resumedAt.push_back(-1);  // must never run
+    }
+    void Hide() { ++hides; }
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ComponentRegistry::Instance().Register<Waiter>("Waiter").Method("Hide", &Waiter::Hide);
+        object = &world.CreateObject("w");
+        waiter = &object->AddComponent<Waiter>();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Step(kFrame);
+    }
+    World world;
+    GameObject* object = nullptr;
+    Waiter* waiter = nullptr;
+};
+
+TEST_F(RoutineTest, WaitEndsOnTheFirstFrameAtWhichItsTimeHasPassed) {
+    struct Case {
+        float seconds;
+        std::int64_t frame;  // started during frame 0 (before any step)
+    };
+    // 0.02 s at 60 Hz is 1.2 frames: it ends at frame 2; a wait of 0 still lasts one frame.
+    for (const Case c : {Case{0.0f, 1}, Case{0.02f, 2}, Case{1.0f, 60}, Case{1.01f, 61}}) {
+        waiter->resumedAt.clear();
+        World fresh;
+        World::SetCurrent(&fresh);
+        auto& w = fresh.CreateObject("w").AddComponent<Waiter>();
+        w.StartCoroutine(w.WaitGame(c.seconds));
+        for (int i = 0; i < 70; ++i) fresh.Step(kFrame);
+        ASSERT_EQ(w.resumedAt.size(), 1u) << c.seconds;
+        EXPECT_EQ(w.resumedAt[0], c.frame) << c.seconds;
+        World::SetCurrent(&world);
+    }
+}
+
+TEST_F(RoutineTest, GameTimeWaitsFollowTheTimeScaleRealTimeWaitsDoNot) {
+    Time::SetTimeScale(0.5f);
+    waiter->StartCoroutine(waiter->WaitGame(1.0f));
+    waiter->StartCoroutine(waiter->WaitReal(1.0f));
+    Frames(130);
+    Time::SetTimeScale(1.0f);
+    ASSERT_EQ(waiter->resumedAt.size(), 2u);
+    EXPECT_EQ(waiter->resumedAt[0], 60);   // real time first
+    EXPECT_EQ(waiter->resumedAt[1], 120);  // game time at half speed
+}
+
+TEST_F(RoutineTest, SwitchingTheObjectOffEndsItsRoutinesForGood) {
+    waiter->StartCoroutine(waiter->Loop());
+    Frames(3);
+    EXPECT_EQ(waiter->resumedAt.size(), 3u);
+    object->SetActive(false);
+    EXPECT_EQ(waiter->runningRoutineCount(), 0);
+    Frames(2);
+    object->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(waiter->resumedAt.size(), 3u) << "a stopped loop does not come back with its object";
+}
+
+TEST_F(RoutineTest, ARoutineMaySwitchItsOwnObjectOff) {
+    waiter->StartCoroutine(waiter->SwitchSelfOff());
+    Frames(4);
+    EXPECT_EQ(waiter->resumedAt, (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(waiter->runningRoutineCount(), 0);
+}
+
+TEST_F(RoutineTest, StopAllCoroutinesAndStartingOnAnInactiveObject) {
+    waiter->StartCoroutine(waiter->Loop());
+    waiter->StartCoroutine(waiter->WaitGame(0.5f));
+    waiter->StopAllCoroutines();
+    Frames(40);
+    EXPECT_TRUE(waiter->resumedAt.empty());
+
+    object->SetActive(false);
+    EXPECT_FALSE(waiter->StartCoroutine(waiter->Loop()));
+}
+
+TEST_F(RoutineTest, DestroyingTheOwnerDropsItsRoutines) {
+    waiter->StartCoroutine(waiter->WaitGame(0.1f));
+    world.Destroy(*object);
+    Frames(20);  // the frame must not resume into a destroyed component (ASan watches)
+    SUCCEED();
+}
+
+TEST_F(RoutineTest, InvokeByNameRunsOnceAfterItsDelayAndCanBeCancelled) {
+    waiter->Invoke("Hide", 1.0f);
+    waiter->Invoke("Hide", 0.5f);
+    EXPECT_TRUE(waiter->IsInvoking("Hide"));
+    Frames(31);
+    EXPECT_EQ(waiter->hides, 1);
+    waiter->CancelInvoke("Hide");
+    Frames(60);
+    EXPECT_EQ(waiter->hides, 1);
+    EXPECT_FALSE(waiter->IsInvoking("Hide"));
+}
+
+}  // namespace
