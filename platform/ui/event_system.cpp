@@ -1,0 +1,134 @@
+#include "platform/ui/event_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/input/input.h"
+#include "platform/scene/world.h"
+#include "platform/sys/console.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+
+namespace {
+
+bool IsHitTarget(const GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (!IsComponentAlive(&object, component.get()) || !component->enabled()) continue;
+        if (const auto* graphic = dynamic_cast<const Graphic*>(component.get()); graphic && graphic->raycastTarget)
+            return true;
+        if (dynamic_cast<const Button*>(component.get())) return true;
+    }
+    return false;
+}
+
+// Pre-order is draw order, so hits land bottom first.
+void CollectHits(GameObject& object, const UiFrame& parentFrame, bool isRoot, Vec2 point, std::vector<GameObject*>& hits) {
+    if (!object.activeInHierarchy()) return;
+    if (!isRoot) {
+        if (const auto* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    }
+    UiFrame frame = parentFrame;
+    if (const auto* rect = object.GetComponent<RectTransform>()) {
+        if (!isRoot) frame = rect->FrameWithin(parentFrame);
+        if (IsHitTarget(object) && frame.ToScreen().Contains(point)) hits.push_back(&object);
+    }
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) CollectHits(t.GetChild(i)->gameObject(), frame, false, point, hits);
+}
+
+EventSystem* FirstOn(const World& world) {
+    std::vector<EventSystem*> systems;
+    world.FindObjectsOfType(systems);
+    for (EventSystem* system : systems) {
+        if (system->enabled()) return system;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void EventSystem::OnEnable() {
+    if (FirstOn(gameObject().world()) != this)
+        Console::Log("EventSystem: another one is already active; '" + gameObject().name() + "' is ignored");
+}
+
+EventSystem* EventSystem::current() { return current(World::Current()); }
+EventSystem* EventSystem::current(const World& world) { return FirstOn(world); }
+
+bool EventSystem::IsPointerOverGameObject() {
+    const Vec3 p = Input::mousePosition();
+    return IsPointerOverGameObject(World::Current(), {p.x, p.y});
+}
+
+bool EventSystem::IsPointerOverGameObject(const World& world, Vec2 screenPosition) {
+    std::vector<GameObject*> hits;
+    RaycastAll(world, screenPosition, hits);
+    return !hits.empty();
+}
+
+void EventSystem::RaycastAll(Vec2 screenPosition, std::vector<GameObject*>& out) {
+    RaycastAll(World::Current(), screenPosition, out);
+}
+
+void EventSystem::RaycastAll(const World& world, Vec2 screenPosition, std::vector<GameObject*>& out) {
+    out.clear();
+    std::vector<Canvas*> canvases;
+    world.FindObjectsOfType(canvases);
+    std::erase_if(canvases, [](const Canvas* c) { return !c->isRootCanvas() || !c->enabled(); });
+    // Creation order breaks ties, so the later canvas stays on top.
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : canvases)
+        CollectHits(canvas->gameObject(), ScreenFrame(canvas->scaleFactor()), true, screenPosition, out);
+    std::reverse(out.begin(), out.end());
+}
+
+Button* EventSystem::ButtonAt(const World& world, Vec2 screenPosition) {
+    std::vector<GameObject*> hits;
+    RaycastAll(world, screenPosition, hits);
+    if (hits.empty()) return nullptr;
+    for (Transform* t = &hits.front()->transform(); t; t = t->parent()) {
+        for (const auto& component : t->gameObject().components()) {
+            auto* button = dynamic_cast<Button*>(component.get());
+            if (button && IsComponentAlive(&t->gameObject(), button) && button->isActiveAndEnabled()) return button;
+        }
+    }
+    return nullptr;
+}
+
+bool UiInputOpen(const World& world) {
+    if (FirstOn(world)) return true;
+    bool anyPlaced = false;
+    world.ForEachObject([&anyPlaced](const GameObject& object) {
+        if (!anyPlaced && object.GetComponent<EventSystem>()) anyPlaced = true;
+    });
+    return !anyPlaced;
+}
+
+void InstallUiHooks(World& world) {
+    // The button a press went down on, until the pointer comes up.
+    auto pressed = std::make_shared<Ref<Button>>();
+    world.AddFrameEndHook([&world, pressed] {
+        const auto events = Input::State().pointerEvents();
+        if (events.empty()) return;
+        if (!UiInputOpen(world)) {
+            *pressed = nullptr;
+            return;
+        }
+        for (const PointerEvent& event : events) {
+            if (event.phase == PointerPhase::Down) {
+                *pressed = Ref<Button>(EventSystem::ButtonAt(world, event.position));
+            } else if (event.phase == PointerPhase::Up) {
+                Button* down = pressed->get();
+                *pressed = nullptr;
+                if (down && EventSystem::ButtonAt(world, event.position) == down) down->Press();
+            }
+        }
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// A flat label on a canvas.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/graphic.h"
+#include "platform/ui/text_anchor.h"
+
+namespace platform {
+
+class Text : public Graphic {
+public:
+    Text() { color = kBlack; }
+
+    std::string text;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool bestFit = false;  // shrink the font until the text fits its rect
+};
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/ui/ui_event.h"
+
+#include <algorithm>
+
+#include "platform/sys/console.h"
+
+namespace platform {
+
+namespace {
+
+Component* FindMethodOwner(const GameObject& object, std::string_view method) {
+    for (const auto& component : object.components()) {
+        if (!IsComponentAlive(&object, component.get())) continue;
+        if (const ComponentType* type = component->type(); type && type->FindMethod(method)) return component.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UiEvent::ListenerId UiEvent::AddListener(Listener listener) {
+    const ListenerId id = nextId_++;
+    listeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void UiEvent::RemoveListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+}
+
+void UiEvent::RemoveAllListeners() { listeners_.clear(); }
+
+void UiEvent::AddPersistentCall(ObjectHandle target, std::string method) {
+    persistent_.push_back({target, std::move(method)});
+}
+
+void UiEvent::Invoke() {
+    // Copies, so listeners may edit this event (or destroy its owner) while it runs.
+    const std::vector<PersistentCall> persistent = persistent_;
+    const std::vector<Entry> listeners = listeners_;
+    for (const PersistentCall& call : persistent) {
+        GameObject* target = call.target.get();
+        if (!target) continue;
+        Component* owner = FindMethodOwner(*target, call.method);
+        if (!owner) {
+            Console::Log("UiEvent: no component of '" + target->name() + "' has a method '" + call.method + "'");
+            continue;
+        }
+        (*owner->type()->FindMethod(call.method))(*owner);
+    }
+    for (const Entry& entry : listeners) {
+        if (entry.call) entry.call();
+    }
+}
+
+void FieldCodec<UiEvent>::Read(const Json& v, UiEvent& out, LoadContext& ctx) {
+    if (!v.is_array()) ctx.Fail("expected a list of {\"target\": ..., \"method\": ...}");
+    out.ClearPersistentCalls();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        LoadContext::Scope at(ctx, i);
+        const Json& call = v[i];
+        if (!call.is_object()) ctx.Fail("expected {\"target\": ..., \"method\": ...}");
+        for (const auto& [key, value] : call.items()) {
+            if (key != "target" && key != "method") ctx.Fail("unknown field '" + key + "'");
+        }
+        const auto target = call.find("target");
+        const auto method = call.find("method");
+        if (target == call.end() || !target->is_string()) ctx.Fail("a listener needs \"target\": the path of an object");
+        if (method == call.end() || !method->is_string() || method->get_ref<const std::string&>().empty())
+            ctx.Fail("a listener needs \"method\": a method name");
+        ctx.Defer([event = &out, path = target->get<std::string>(), name = method->get<std::string>()](LoadContext& c) {
+            GameObject* object = c.FindByPath(path);
+            if (!object) c.Fail("no object at '" + path + "'");
+            if (!FindMethodOwner(*object, name)) c.Fail("no component of the object at '" + path + "' has a method '" + name + "'");
+            event->AddPersistentCall(object->handle(), name);
+        });
+    }
+}
+
+}  // namespace platform
