@@ -4,6 +4,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_call.h"
 #include "platform/scene/world.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/ui_module.h"
 
 namespace platform {

@@ -19,7 +19,6 @@ namespace {
 
 std::int64_t At(int y, int mo, int d, int h, int mi) { return TicksFromCivil({y, mo, d, h, mi, 0}); }
 
-Json Vec(const Json& j) { return j; }
 
 class SimTest : public ::testing::Test {
 protected:
