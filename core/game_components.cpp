@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/game_manager.h"
+#include "ui/ios_control.h"
 #include "ui/persist_across_scenes.h"
 #include "ui/sound_controller.h"
 
@@ -10,4 +11,5 @@ void RegisterGameComponents() {
     GameManager::RegisterType();
     SoundController::RegisterType();
     PersistAcrossScenes::RegisterType();
+    IOSControl::RegisterType();
 }
