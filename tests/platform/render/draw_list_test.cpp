@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/display/display.h"
+#include "platform/particles/particle_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/mesh_renderer.h"
@@ -132,6 +133,26 @@ TEST_F(DrawListTest, MainCameraViewComesAlong) {
     EXPECT_EQ(list.camera->position, Vec3(0, 10, -5));
     EXPECT_EQ(list.camera->background, cam.backgroundColor);
     Display::Bind(nullptr);
+}
+
+TEST_F(DrawListTest, LiveParticlesDrawAsParticleInstancesInWorldSpace) {
+    GameObject& o = world.CreateObject("fx");
+    o.transform().SetPosition({10, 0, 0});
+    auto& ps = o.AddComponent<ParticleSystem>();
+    const Particle in[] = {{.position = {1, 2, 3}, .size = 0.5f, .color = {1, 0, 0, 1}},
+                           {.position = {0, 0, 0}, .size = 2.0f}};
+    ps.SetParticles(in);
+
+    GatherDrawables(world, list);
+    const auto& local = list.batch(MeshKind::Particle, Shader::Transparent).instances;
+    ASSERT_EQ(local.size(), 2u);
+    EXPECT_EQ(local[0].model[3], Vec4(11, 2, 3, 1)) << "local space follows the emitter";
+    EXPECT_EQ(local[0].model[0].x, 0.5f);
+    EXPECT_EQ(local[0].color, Color(1, 0, 0, 1));
+
+    ps.simulationSpace = SimulationSpace::World;
+    GatherDrawables(world, list);
+    EXPECT_EQ(list.batch(MeshKind::Particle, Shader::Transparent).instances[0].model[3], Vec4(1, 2, 3, 1));
 }
 
 }  // namespace
