@@ -19,15 +19,14 @@ std::vector<Camera*>& Enabled() {
     return cameras;
 }
 
+// A display not yet sized (a headless start) still divides safely.
+Vec2 ScreenSize() {
+    return {static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height()))};
+}
+
 // Pixels to -1..1 and back.
-Vec2 ScreenToNdc(Vec2 screen) {
-    return {2.0f * screen.x / static_cast<float>(Screen::width()) - 1.0f,
-            2.0f * screen.y / static_cast<float>(Screen::height()) - 1.0f};
-}
-Vec2 NdcToScreen(Vec2 ndc) {
-    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(Screen::width()),
-            (ndc.y * 0.5f + 0.5f) * static_cast<float>(Screen::height())};
-}
+Vec2 ScreenToNdc(Vec2 screen) { return 2.0f * screen / ScreenSize() - 1.0f; }
+Vec2 NdcToScreen(Vec2 ndc) { return (ndc * 0.5f + 0.5f) * ScreenSize(); }
 
 }  // namespace
 
@@ -61,8 +60,8 @@ Camera* Camera::MainIn(const World& world) {
 }
 
 float Camera::aspect() {
-    const int h = Screen::height();
-    return h > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(h) : 1.0f;
+    const Vec2 size = ScreenSize();
+    return size.x / size.y;
 }
 
 Mat4 Camera::viewMatrix() const {
