@@ -1,0 +1,31 @@
+// The base of everything that puts instances into the DrawList. Renderers keep themselves in
+// one list while active and enabled, so gathering a frame visits only what draws.
+#pragma once
+
+#include <span>
+
+#include "platform/scene/component.h"
+
+namespace platform {
+
+class DrawList;
+
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+
+    // Subclasses that override these call them first.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Adds this frame's instances; called only while active and enabled.
+    virtual void AppendTo(DrawList& out) const = 0;
+
+    // Active and enabled renderers of every world, in the order they were switched on.
+    [[nodiscard]] static std::span<const Renderer* const> Enabled();
+
+private:
+    bool listed_ = false;
+};
+
+}  // namespace platform
