@@ -1,7 +1,7 @@
 // The simulator's dump: a JSON snapshot of the run for tests and bug reports.
 #include <string>
 
-#include "app/game_app.h"
+#include "app/game_session.h"
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
@@ -68,7 +68,7 @@ Json GameSection() {
 
 }  // namespace
 
-Json GameApp::Dump() const {
+Json GameSession::Dump() const {
     Json dump = Json::object();
     dump["database"] = Database::instance ? Database::instance->database.ToJson() : Json(nullptr);
     dump["store"] = StoreEntries(*store_);
