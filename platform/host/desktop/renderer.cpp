@@ -301,7 +301,7 @@ void GlRenderer::DrawBatches(bool transparent, const Mat4& viewProjection) {
         const bool particle = b.mesh == MeshKind::Particle;
         glUniform1i(billboard, particle ? 1 : 0);
         glUniform1i(round, particle ? 1 : 0);
-        glUniform1i(lit, b.shader != Shader::Unlit && !particle ? 1 : 0);
+        glUniform1i(lit, b.shader == Shader::Lit ? 1 : 0);
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
         glBindVertexArray(mesh.vertexArray.get());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());

@@ -6,7 +6,10 @@
 // once warmed up a steady scene costs no allocation.
 //
 // Draw order: opaque meshes (one instanced call per mesh kind and shader), sprites (one
-// call), transparent meshes, 3D labels (one call), then the UI (one call).
+// call), transparent meshes, 3D labels (one call), then the UI (one call). Lit meshes take a
+// directional sun and sky/ground ambient; Unlit and Transparent show their colour as it is,
+// Transparent blended by its alpha. Everything 3D fades into the background colour with
+// distance (fog).
 #pragma once
 
 #include <array>

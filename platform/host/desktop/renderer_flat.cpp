@@ -103,8 +103,12 @@ void FlatPainter::PaintCanvases(const World& world, std::vector<FlatVertex>& out
     canvases_.clear();
     world.FindObjectsOfType(canvases_);
     std::erase_if(canvases_, [](const Canvas* c) { return !c->isRootCanvas() || !c->enabled(); });
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable (the older canvas stays below on ties) and, unlike
+    // std::stable_sort, it needs no buffer; there are only a few canvases.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
+    }
     for (const Canvas* canvas : canvases_) Walk(canvas->gameObject(), ScreenFrame(canvas->scaleFactor()), true, out);
 }
 

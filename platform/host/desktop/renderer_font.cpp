@@ -52,8 +52,11 @@ std::unique_ptr<Font> Font::Load(const std::string& file, std::string& error) {
 
 const Glyph& Font::GlyphFor(char32_t codepoint, Atlas& atlas) {
     if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
-    int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
-    if (index == 0 && codepoint != U'?') index = stbtt_FindGlyphIndex(&impl_->info, '?');
+    const int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+    if (index == 0 && codepoint != U'?') {
+        const Glyph question = GlyphFor(U'?', atlas);
+        return glyphs_.emplace(codepoint, question).first->second;
+    }
     return glyphs_.emplace(codepoint, Rasterise(index, atlas)).first->second;
 }
 

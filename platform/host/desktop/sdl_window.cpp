@@ -43,6 +43,14 @@ std::optional<SdlVideo> SdlVideo::Open(VideoUse use, std::string& error) {
 
 SdlVideo::SdlVideo(SdlVideo&& other) noexcept : owns_(std::exchange(other.owns_, false)) {}
 
+SdlVideo& SdlVideo::operator=(SdlVideo&& other) noexcept {
+    if (this != &other) {
+        if (owns_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        owns_ = std::exchange(other.owns_, false);
+    }
+    return *this;
+}
+
 SdlVideo::~SdlVideo() {
     if (owns_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -25,7 +25,7 @@ public:
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
     SdlVideo(SdlVideo&& other) noexcept;
-    SdlVideo& operator=(SdlVideo&&) = delete;
+    SdlVideo& operator=(SdlVideo&& other) noexcept;
 
     [[nodiscard]] static std::string DriverName();
 
