@@ -89,6 +89,20 @@ TEST(WindowCommand, PlaysFromTheLoadingSceneIntoTheGameAndSavesAtQuit) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "store.sqlite"));
 }
 
+TEST(WindowCommand, SigtermQuitsThroughTheQuitNotification) {
+    platform::testing::TempDir dir;
+    const auto dump = dir.path() / "dump.json";
+    const std::string run = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " THRONG_BINARY " window --data-dir " +
+                            dir.path().string() + " --dump " + dump.string() + " >/dev/null 2>&1";
+    // The shell waits for the window's first frames, then stops it as a service manager would.
+    const std::string script = run + " & p=$!; sleep 1; kill -TERM $p; wait $p";
+    const int status = std::system(("sh -c '" + script + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(std::filesystem::exists(dump)) << "the dump is written at quit";
+    EXPECT_TRUE(Json::parse(Slurp(dump))["store"]["DATABASE"].is_string());
+}
+
 TEST(WindowCommand, WithNoDisplayItSaysSoOnceAndPlaysHeadless) {
     platform::testing::TempDir dir;
     const auto dump = dir.path() / "dump.json";

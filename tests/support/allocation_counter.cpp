@@ -21,12 +21,29 @@ std::size_t CountAllocations::count() const { return tCount; }
 
 }  // namespace throng_test
 
-// Replacing these two covers the array and nothrow forms, which call them.
-void* operator new(std::size_t size) {
+// Every plain form is replaced, so that whatever allocates here also frees here (a sanitizer's
+// own operator new must never meet this free). The aligned forms stay the library's.
+namespace {
+
+void* Allocate(std::size_t size) noexcept {
     if (tCounting) ++tCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
 
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
