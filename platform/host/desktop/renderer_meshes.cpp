@@ -197,8 +197,9 @@ MeshData Character() {
     MeshBuilder b;
     b.Box({-0.13f, 0.27f, 0.0f}, {0.18f, 0.54f, 0.22f});
     b.Box({0.13f, 0.27f, 0.0f}, {0.18f, 0.54f, 0.22f});
-    b.Capsule({0.0f, 0.92f, 0.0f}, 0.27f, 0.95f, 2, 8);
-    b.Sphere({0.0f, 1.56f, 0.0f}, 0.24f, 5, 8);
+    // Few sides: crowds are hundreds strong, and the faceted look wants them anyway.
+    b.Capsule({0.0f, 0.92f, 0.0f}, 0.27f, 0.95f, 2, 6);
+    b.Sphere({0.0f, 1.56f, 0.0f}, 0.24f, 4, 6);
     b.Box({0.26f, 1.08f, 0.14f}, {0.12f, 0.12f, 0.34f});  // arm
     b.SetPaint(kGunMetal);
     b.Box({0.26f, 1.12f, 0.42f}, {0.1f, 0.13f, 0.5f});
