@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/game_manager.h"
+#include "ui/interface_scale_match.h"
 #include "ui/ios_control.h"
 #include "ui/persist_across_scenes.h"
 #include "ui/sound_controller.h"
@@ -12,4 +13,5 @@ void RegisterGameComponents() {
     SoundController::RegisterType();
     PersistAcrossScenes::RegisterType();
     IOSControl::RegisterType();
+    InterfaceScaleMatch::RegisterType();
 }

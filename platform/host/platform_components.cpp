@@ -1,6 +1,8 @@
 #include "platform/host/platform_components.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/particles/particle_components.h"
+#include "platform/render/render_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_call.h"
 #include "platform/scene/world.h"
@@ -13,6 +15,8 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     RegisterSceneComponents(registry);
     RegisterAudioComponents(registry);
     RegisterUiComponents(registry);
+    RegisterRenderComponents(registry);
+    RegisterParticleComponents(registry);
 }
 
 void InstallPlatformSystems(World& world) { InstallUiHooks(world); }
