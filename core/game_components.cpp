@@ -1,7 +1,9 @@
 #include "core/game_components.h"
 
+#include "combat/combat_components.h"
 #include "core/database.h"
 #include "core/game_manager.h"
+#include "crowd/crowd_components.h"
 #include "ui/interface_scale_match.h"
 #include "ui/ios_control.h"
 #include "ui/persist_across_scenes.h"
@@ -14,4 +16,6 @@ void RegisterGameComponents() {
     PersistAcrossScenes::RegisterType();
     IOSControl::RegisterType();
     InterfaceScaleMatch::RegisterType();
+    RegisterCrowdComponents();
+    RegisterCombatComponents();
 }

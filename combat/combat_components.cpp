@@ -1,0 +1,4 @@
+#include "combat/combat_components.h"
+
+// Each combat component registers itself here.
+void RegisterCombatComponents() {}
