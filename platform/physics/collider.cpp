@@ -7,7 +7,9 @@ namespace platform {
 
 // The World tears objects down without OnDisable, so a collider leaves on its own.
 Collider::~Collider() {
-    if (physics_) physics_->Remove(*this);
+    if (!physics_) return;
+    physics_->Remove(*this);
+    ++physics_->collidersDestroyed_;
 }
 
 void Collider::OnEnable() { (physics_ ? *physics_ : PhysicsWorld::Of(gameObject().world())).Add(*this); }

@@ -28,8 +28,11 @@ constexpr std::int32_t kCellLimit = 32767;
 // A collider spanning more cells than this (a ground plane) skips the grid and meets
 // everything directly.
 constexpr std::int64_t kMaxCellsPerProxy = 64;
-constexpr int kLayerShift = 27;
-constexpr std::uint64_t kProxyMask = (std::uint64_t{1} << kLayerShift) - 1;
+constexpr int kLayerShift = 25;
+constexpr std::uint32_t kProxyMask = (1u << kLayerShift) - 1;
+constexpr std::uint32_t kFirstColumn = 1u << 30;
+constexpr std::uint32_t kFirstRow = 1u << 31;
+constexpr std::uint32_t kFirstBoth = kFirstColumn | kFirstRow;
 
 std::uint32_t CellId(std::int32_t x, std::int32_t z) {
     return (static_cast<std::uint32_t>(x + 32768) << 16) | static_cast<std::uint32_t>(z + 32768);
@@ -45,18 +48,6 @@ bool BoundsOverlap(Vec3 aLo, Vec3 aHi, Vec3 bLo, Vec3 bHi) {
 }
 
 bool InMask(int layerMask, int layer) { return ((static_cast<std::uint32_t>(layerMask) >> (layer & 31)) & 1u) != 0; }
-
-// Tells every component of `self`'s object that it met `other`, as long as `other` lives.
-void Tell(Collider& self, Collider& other) {
-    const ObjectHandle object = self.gameObject().handle();
-    const Ref<Collider> otherRef(&other);
-    for (std::size_t i = 0;; ++i) {
-        GameObject* o = object.get();
-        Collider* still = otherRef.get();
-        if (!o || !still || i >= o->components().size()) return;
-        o->components()[i]->OnTriggerEnter(*still);
-    }
-}
 
 }  // namespace
 
@@ -82,7 +73,10 @@ PhysicsWorld& InstallPhysics(World& world) {
     return *physics;
 }
 
-void PhysicsWorld::SetCellSize(float size) { cellSize_ = std::max(size, 0.01f); }
+void PhysicsWorld::SetCellSize(float size) {
+    cellSize_ = std::max(size, 0.01f);
+    inverseCellSize_ = 1.0f / cellSize_;
+}
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
@@ -130,7 +124,7 @@ Collider* PhysicsWorld::Live(std::uint32_t slot, std::uint32_t serial) const {
 }
 
 std::int32_t PhysicsWorld::Cell(float coordinate) const {
-    const float cell = std::floor(coordinate / cellSize_);
+    const float cell = std::floor(coordinate * inverseCellSize_);
     if (!(cell > -kCellLimit)) return -kCellLimit;  // also catches NaN
     if (cell > kCellLimit) return kCellLimit;
     return static_cast<std::int32_t>(cell);
@@ -172,74 +166,86 @@ void PhysicsWorld::Gather() {
 
 void PhysicsWorld::FindContacts() {
     contacts_.clear();
-    cellKeys_.clear();
-    cellBuckets_.clear();
     oversized_.clear();
 
+    // The grid's extent; proxies too big for it meet everything directly.
     std::size_t total = 0;
+    std::int32_t minX = kCellLimit, minZ = kCellLimit, maxX = -kCellLimit, maxZ = -kCellLimit;
+    std::array<std::uint32_t, kLayerCount + 1> layerStart{};
     for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
         const Proxy& p = proxies_[i];
-        const std::int64_t cells =
-            std::int64_t{p.cellX1 - p.cellX0 + 1} * std::int64_t{p.cellZ1 - p.cellZ0 + 1};
+        const std::int64_t cells = std::int64_t{p.cellX1 - p.cellX0 + 1} * std::int64_t{p.cellZ1 - p.cellZ0 + 1};
         if (cells > kMaxCellsPerProxy) {
             oversized_.push_back(i);
-        } else {
-            total += static_cast<std::size_t>(cells);
-        }
-    }
-    int bits = 4;
-    while ((std::size_t{1} << bits) < 2 * total) ++bits;
-    const int shift = 64 - bits;
-    const std::size_t buckets = std::size_t{1} << bits;
-    bucketStart_.assign(buckets + 1, 0);
-
-    std::size_t nextOversized = 0;
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-        if (nextOversized < oversized_.size() && oversized_[nextOversized] == i) {
-            ++nextOversized;
             continue;
         }
+        total += static_cast<std::size_t>(cells);
+        minX = std::min(minX, p.cellX0);
+        maxX = std::max(maxX, p.cellX1);
+        minZ = std::min(minZ, p.cellZ0);
+        maxZ = std::max(maxZ, p.cellZ1);
+        ++layerStart[p.layer + 1];
+    }
+    // Proxies by layer, so each cell's entries come out in runs of one layer.
+    for (int l = 0; l < kLayerCount; ++l) layerStart[l + 1] += layerStart[l];
+    byLayer_.resize(layerStart[kLayerCount]);
+    {
+        auto cursor = layerStart;
+        std::size_t nextOversized = 0;
+        for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+            if (nextOversized < oversized_.size() && oversized_[nextOversized] == i) {
+                ++nextOversized;
+                continue;
+            }
+            byLayer_[cursor[proxies_[i].layer]++] = i;
+        }
+    }
+
+    // A dense grid over the occupied area when it is compact (the usual case: everything
+    // near the crowd), hashed cells otherwise; a hashed slot may hold several cells.
+    const std::int64_t width = total ? std::int64_t{maxX} - minX + 1 : 0;
+    const std::int64_t depth = total ? std::int64_t{maxZ} - minZ + 1 : 0;
+    const bool dense = width * depth <= std::max<std::int64_t>(2 * static_cast<std::int64_t>(total), 1024);
+    int bits = 4;
+    while (!dense && (std::size_t{1} << bits) < total) ++bits;
+    const int shift = 64 - bits;
+    const std::size_t slots = dense ? static_cast<std::size_t>(width * depth) : std::size_t{1} << bits;
+    slotStart_.assign(slots + 1, 0);
+    cellEntries_.resize(total);
+    cellSlots_.resize(total);
+
+    std::size_t k = 0;
+    for (const std::uint32_t i : byLayer_) {
         const Proxy& p = proxies_[i];
-        const std::uint64_t low = (std::uint64_t{p.layer} << kLayerShift) | i;
+        const std::uint32_t base = i | (std::uint32_t{p.layer} << kLayerShift);
         for (std::int32_t x = p.cellX0; x <= p.cellX1; ++x) {
             for (std::int32_t z = p.cellZ0; z <= p.cellZ1; ++z) {
                 const std::uint32_t cell = CellId(x, z);
-                const std::uint32_t bucket = BucketOf(cell, shift);
-                cellKeys_.push_back((std::uint64_t{cell} << 32) | low);
-                cellBuckets_.push_back(bucket);
-                ++bucketStart_[bucket];
+                const auto slot = dense ? static_cast<std::uint32_t>((x - minX) * depth + (z - minZ))
+                                        : BucketOf(cell, shift);
+                std::uint32_t packed = base;
+                if (x == p.cellX0) packed |= kFirstColumn;
+                if (z == p.cellZ0) packed |= kFirstRow;
+                cellEntries_[k] = {cell, packed};
+                cellSlots_[k++] = slot;
+                ++slotStart_[slot];
             }
         }
     }
-    // Counting sort by bucket: linear, and stable, so proxies stay in slot order.
+    // Counting sort by slot: linear, and stable, so each slot keeps the layer runs.
     std::uint32_t run = 0;
-    for (std::size_t b = 0; b <= buckets; ++b) {
-        const std::uint32_t count = bucketStart_[b];
-        bucketStart_[b] = run;
+    for (std::size_t b = 0; b <= slots; ++b) {
+        const std::uint32_t count = slotStart_[b];
+        slotStart_[b] = run;
         run += count;
     }
-    sortedKeys_.resize(cellKeys_.size());
-    for (std::size_t k = 0; k < cellKeys_.size(); ++k) sortedKeys_[bucketStart_[cellBuckets_[k]]++] = cellKeys_[k];
-    // Now bucketStart_[b] is where bucket b ends.
-
+    sortedEntries_.resize(total);
+    for (std::size_t e = 0; e < total; ++e) sortedEntries_[slotStart_[cellSlots_[e]]++] = cellEntries_[e];
+    // Now slotStart_[b] is where slot b ends.
     std::uint32_t begin = 0;
-    for (std::size_t b = 0; b < buckets; ++b) {
-        const std::uint32_t end = bucketStart_[b];
-        if (end - begin >= 2) {
-            // Buckets may mix cells; sorting groups each cell's entries by layer, then slot.
-            std::sort(sortedKeys_.begin() + begin, sortedKeys_.begin() + end);
-            std::uint32_t cellBegin = begin;
-            while (cellBegin < end) {
-                const std::uint64_t cell = sortedKeys_[cellBegin] >> 32;
-                std::uint32_t cellEnd = cellBegin + 1;
-                while (cellEnd < end && (sortedKeys_[cellEnd] >> 32) == cell) ++cellEnd;
-                if (cellEnd - cellBegin >= 2) {
-                    TestCell(cellBegin, cellEnd, static_cast<std::int32_t>(cell >> 16) - 32768,
-                             static_cast<std::int32_t>(cell & 0xFFFF) - 32768);
-                }
-                cellBegin = cellEnd;
-            }
-        }
+    for (std::size_t b = 0; b < slots; ++b) {
+        const std::uint32_t end = slotStart_[b];
+        if (end - begin >= 2) TestSlot(begin, end);
         begin = end;
     }
 
@@ -258,13 +264,13 @@ void PhysicsWorld::FindContacts() {
     }
 }
 
-void PhysicsWorld::TestCell(std::size_t begin, std::size_t end, std::int32_t cellX, std::int32_t cellZ) {
+void PhysicsWorld::TestSlot(std::size_t begin, std::size_t end) {
     // Runs of one layer each, at most one per layer.
     std::array<std::size_t, kLayerCount + 1> runStart{};
-    std::array<std::uint8_t, kLayerCount> runLayer{};
+    std::array<std::uint32_t, kLayerCount> runLayer{};
     std::size_t runs = 0;
     for (std::size_t k = begin; k < end; ++k) {
-        const auto layer = static_cast<std::uint8_t>((sortedKeys_[k] >> kLayerShift) & 31);
+        const std::uint32_t layer = (sortedEntries_[k].packed >> kLayerShift) & 31u;
         if (runs == 0 || runLayer[runs - 1] != layer) {
             runStart[runs] = k;
             runLayer[runs] = layer;
@@ -276,14 +282,14 @@ void PhysicsWorld::TestCell(std::size_t begin, std::size_t end, std::int32_t cel
         for (std::size_t b = a; b < runs; ++b) {
             if (((meets_[runLayer[a]] >> runLayer[b]) & 1u) == 0) continue;
             for (std::size_t p = runStart[a]; p < runStart[a + 1]; ++p) {
-                const auto i = static_cast<std::uint32_t>(sortedKeys_[p] & kProxyMask);
-                const Proxy& pi = proxies_[i];
+                const CellEntry ep = sortedEntries_[p];
                 for (std::size_t q = a == b ? p + 1 : runStart[b]; q < runStart[b + 1]; ++q) {
-                    const auto j = static_cast<std::uint32_t>(sortedKeys_[q] & kProxyMask);
-                    const Proxy& pj = proxies_[j];
-                    // A pair sharing several cells is tested in the first of them only.
-                    if (std::max(pi.cellX0, pj.cellX0) != cellX || std::max(pi.cellZ0, pj.cellZ0) != cellZ) continue;
-                    Consider(i, j);
+                    const CellEntry eq = sortedEntries_[q];
+                    if (ep.cell != eq.cell) continue;
+                    // A pair sharing several cells is tested in the first it shares: the one
+                    // where either starts its column and either starts its row.
+                    if (((ep.packed | eq.packed) & kFirstBoth) != kFirstBoth) continue;
+                    Consider(ep.packed & kProxyMask, eq.packed & kProxyMask);
                 }
             }
         }
@@ -323,12 +329,33 @@ void PhysicsWorld::Deliver() {
         if (!a || !b) continue;  // switched off by an earlier contact
         const Ref<Collider> aRef(a);
         const Ref<Collider> bRef(b);
-        Tell(*a, *b);
-        a = aRef.get();
-        b = bRef.get();
-        if (a && b) Tell(*b, *a);
+        const std::uint64_t mark = collidersDestroyed_;
+        Tell(*a, *b, aRef, bRef, mark);
+        if (collidersDestroyed_ != mark) {
+            a = aRef.get();
+            b = bRef.get();
+            if (!a || !b) continue;
+        }
+        Tell(*b, *a, bRef, aRef, mark);
     }
     previous_.swap(current_);
+}
+
+void PhysicsWorld::Tell(Collider& self, Collider& other, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
+                        std::uint64_t mark) {
+    // Only destruction can pull objects away under us; until one happens, no look-ups.
+    GameObject* object = &self.gameObject();
+    Collider* still = &other;
+    for (std::size_t i = 0;; ++i) {
+        if (collidersDestroyed_ != mark) {
+            const Collider* me = selfRef.get();
+            still = otherRef.get();
+            if (!me || !still) return;
+            object = &me->gameObject();
+        }
+        if (i >= object->components().size()) return;
+        object->components()[i]->OnTriggerEnter(*still);
+    }
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, int layerMask) const {

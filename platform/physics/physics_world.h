@@ -93,6 +93,10 @@ private:
         std::uint8_t layer = 0;
         bool trigger = false;
     };
+    struct CellEntry {
+        std::uint32_t cell = 0;
+        std::uint32_t packed = 0;  // proxy index, layer, and whether the cell starts its column / row
+    };
     struct Contact {
         std::uint64_t key = 0;  // earlier serial in the high half
         std::uint32_t slotA = 0, slotB = 0;
@@ -103,13 +107,18 @@ private:
     void Remove(Collider& collider);
     void Gather();
     void FindContacts();
-    void TestCell(std::size_t begin, std::size_t end, std::int32_t cellX, std::int32_t cellZ);
+    void TestSlot(std::size_t begin, std::size_t end);
     void Consider(std::uint32_t i, std::uint32_t j);
     void Deliver();
+    // Tells every component of self's object that it met other, while both live.
+    void Tell(Collider& self, Collider& other, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
+              std::uint64_t mark);
     [[nodiscard]] Collider* Live(std::uint32_t slot, std::uint32_t serial) const;
     [[nodiscard]] std::int32_t Cell(float coordinate) const;
 
     float cellSize_ = 2.0f;
+    float inverseCellSize_ = 0.5f;
+    std::uint64_t collidersDestroyed_ = 0;
     std::array<std::uint32_t, kLayerCount> meets_{};  // bit b of meets_[a]: layers a and b meet
     std::uint32_t nextSerial_ = 1;
 
@@ -117,10 +126,11 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     // Scratch reused every step.
     std::vector<Proxy> proxies_;
-    std::vector<std::uint64_t> cellKeys_;
-    std::vector<std::uint32_t> cellBuckets_;
-    std::vector<std::uint32_t> bucketStart_;
-    std::vector<std::uint64_t> sortedKeys_;
+    std::vector<std::uint32_t> byLayer_;
+    std::vector<CellEntry> cellEntries_;
+    std::vector<std::uint32_t> cellSlots_;
+    std::vector<std::uint32_t> slotStart_;
+    std::vector<CellEntry> sortedEntries_;
     std::vector<std::uint32_t> oversized_;
     std::vector<Contact> contacts_;
     std::vector<std::uint64_t> current_;

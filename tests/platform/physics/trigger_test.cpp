@@ -222,16 +222,21 @@ TEST_F(PhysicsTest, CollidersSpanningManyCellsOrFarOutMeetOncePerPair) {
                          "ground>big1", "ground>slab", "slab>big1", "slab>big2", "slab>ground"}));
 }
 
-// Against a brute-force check of every pair with the same exact tests: the grid, the hash
-// buckets and the once-per-pair rule must neither lose nor repeat a contact.
-TEST_F(PhysicsTest, GridFindsExactlyThePairsABruteForceFinds) {
+class GridTest : public PhysicsFixture<::testing::TestWithParam<bool>> {};
+
+// Against a brute-force check of every pair with the same exact tests: the grid (dense, or
+// hashed when two groups lie far apart), and the once-per-pair rule must neither lose nor
+// repeat a contact.
+TEST_P(GridTest, FindsExactlyThePairsABruteForceFinds) {
+    const bool farApart = GetParam();
     physics.SetCellSize(1.5f);
     RandomState random(7);
     std::vector<Collider*> colliders;
     std::vector<Vec3> first;
     for (int i = 0; i < 300; ++i) {
         const std::string name = std::to_string(i);
-        const Vec3 at{random.Range(-15.0f, 15.0f), random.Range(-1.0f, 1.0f), random.Range(-15.0f, 15.0f)};
+        Vec3 at{random.Range(-15.0f, 15.0f), random.Range(-1.0f, 1.0f), random.Range(-15.0f, 15.0f)};
+        if (farApart && i % 2 == 1) at.x += 5000.0f;
         const bool trigger = random.Value() < 0.7f;
         Collider* c = nullptr;
         switch (random.Range(0, 3)) {
@@ -275,10 +280,13 @@ TEST_F(PhysicsTest, GridFindsExactlyThePairsABruteForceFinds) {
         std::string a = line.substr(0, cut), b = line.substr(cut + 1);
         if (std::stoi(a) < std::stoi(b)) found.emplace(a, b);  // one side of each contact
     }
-    EXPECT_GT(expected.size(), 20u) << "the scene should be busy enough to mean something";
+    EXPECT_GT(expected.size(), farApart ? 10u : 20u) << "the scene should be busy enough to mean something";
     using PairSet = std::multiset<std::pair<std::string, std::string>>;
     EXPECT_EQ(found, PairSet(expected.begin(), expected.end()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Physics, GridTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "HashedCells" : "DenseGrid"; });
 
 }  // namespace
 }  // namespace physics_test
