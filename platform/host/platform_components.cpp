@@ -1,7 +1,11 @@
 #include "platform/host/platform_components.h"
 
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/particles/particle_components.h"
+#include "platform/physics/physics_registration.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_call.h"
@@ -17,8 +21,14 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     RegisterUiComponents(registry);
     RegisterRenderComponents(registry);
     RegisterParticleComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterNavComponents(registry);
+    RegisterAnimComponents(registry);
 }
 
-void InstallPlatformSystems(World& world) { InstallUiHooks(world); }
+void InstallPlatformSystems(World& world) {
+    InstallUiHooks(world);
+    InstallPhysics(world);
+}
 
 }  // namespace platform
