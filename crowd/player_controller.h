@@ -63,6 +63,9 @@ public:
     void ShowEndingFight();
     void ShowEndingBoss();
     void CheckResult();
+    // Result checks of the squad fight and of the boss fight, run after every bullet death there.
+    void CheckResultFightingNormal();
+    void CheckResultFightingBoss();
 
     void Start() override;
     void Update() override;
