@@ -7,6 +7,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/resources.h"
 
 namespace platform {
 class Animator;
@@ -43,4 +44,14 @@ public:
     void OnTriggerEnter(platform::Collider& other) override;
 
     static void RegisterType();
+
+private:
+    // One aiming pass: turn toward the target, fire when the turn ends.
+    void AimOnce(platform::TransformRef target);
+    void LowerHalfCount();
+    void LeaveCrowdList();
+    void OnBulletEnemy(platform::Collider& bullet);
+    void OnAbyss();
+
+    platform::TemplateRef bullet_;
 };
