@@ -1,13 +1,21 @@
 // The simulator's dump: a JSON snapshot of the run for tests and bug reports.
 #include <string>
+#include <vector>
 
 #include "app/game_app.h"
+#include "combat/boss_controller.h"
+#include "combat/enemy_controller.h"
+#include "combat/enemy_group_ending_controller.h"
+#include "combat/multi_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/world.h"
 #include "platform/store/key_value_store.h"
 #include "platform/sys/console.h"
+#include "platform/ui/text_mesh.h"
 #include "ui/sound_controller.h"
 
 using namespace platform;
@@ -57,6 +65,30 @@ Json GameSection() {
     game["bossActive"] = boss ? boss->activeSelf() : false;
     Transform* squad = end ? end->GetChild(0) : nullptr;
     game["squadActive"] = squad ? squad->gameObject().activeSelf() : false;
+    const EnemyGroupEndingController* squadController = gm ? gm->enemyEnding.get() : nullptr;
+    game["squadEnemies"] = squadController ? Json(squadController->countEnemy) : Json(nullptr);
+    std::vector<EnemyController*> trackEnemies;
+    World::Current().FindObjectsOfType(trackEnemies);
+    game["trackEnemiesAlive"] = trackEnemies.size();
+    const BossController* bossController = boss ? boss->GetComponent<BossController>() : nullptr;
+    game["bossHP"] = bossController ? Json(bossController->currentHP) : Json(nullptr);
+    game["bossMaxHP"] = bossController ? Json(bossController->maxHP) : Json(nullptr);
+    Json steps = Json::array();
+    if (gm) {
+        for (const ObjectHandle& handle : gm->listMulties) {
+            const GameObject* step = handle.get();
+            if (!step) continue;
+            const auto* multi = step->GetComponent<MultiController>();
+            const TextMesh* label = multi ? multi->textMulti.get() : nullptr;
+            const GameObject* ground = multi ? multi->ground.get() : nullptr;
+            const auto* slab = ground ? ground->GetComponent<MeshRenderer>() : nullptr;
+            steps.push_back({{"name", step->name()},
+                             {"label", label ? Json(label->text) : Json(nullptr)},
+                             {"material", slab && slab->sharedMaterial() ? Json(slab->sharedMaterial()->name()) : Json(nullptr)},
+                             {"position", Position(step->transform().position())}});
+        }
+    }
+    game["bonusSteps"] = steps;
     Json pool = Json::array();
     for (const auto& entry : SCR_Pool::entries) {
         pool.push_back({{"template", entry.templateRef ? entry.templateRef->path : std::string()},
