@@ -1,6 +1,6 @@
 // A small level for combat tests: the game's templates and registrations, physics, a
 // GameManager on a tiny layout (end point at z 50), a SoundController with one death sound, and a
-// crowd object with its three anchors. Fixed frame time and seed.
+// crowd object with its three anchors, and the saved record. Fixed frame time and seed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,7 +60,8 @@ protected:
                           {"name": "Sound", "components": [{"type": "AudioSource"}]}]},
             {"name": "Player", "components": [{"type": "PlayerController"}],
              "children": [{"name": "Left", "position": [-1, 0, 0]}, {"name": "Right", "position": [1, 0, 0]},
-                          {"name": "Ending", "position": [0, 0, 1]}]}]})")};
+                          {"name": "Ending", "position": [0, 0, 1]}]},
+            {"name": "Database", "components": [{"type": "Database"}]}]})")};
         roots = SceneBuilder::BuildScene(engine.world, scene);
         engine.world.ActivateTree(roots);
         gm = roots[0]->GetComponent<GameManager>();
