@@ -59,6 +59,7 @@ void MainThreadQueue::Clear() {
   const std::lock_guard lock(mutex_);
   incoming_.clear();
   waiting_.clear();
+  now_ = 0.0;
 }
 
 std::size_t MainThreadQueue::PendingCount() const {

@@ -59,7 +59,7 @@ class MainThreadQueue {
   // Main thread, once per frame: runs the tasks that were posted before the previous drain and
   // whose time has come, in posting order, skipping those whose owner is gone.
   void Drain(double now);
-  // Drops everything still waiting.
+  // Drops everything still waiting and forgets the time, for a new run.
   void Clear();
   [[nodiscard]] std::size_t PendingCount() const;
 
