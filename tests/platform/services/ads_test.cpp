@@ -153,6 +153,7 @@ TEST_F(AdsTest, FillSequenceDecidesLoadsInOrderThenTheProbability) {
 struct ShowCase {
   AdFormat format;
   std::vector<AdEvent> order;
+  friend void PrintTo(const ShowCase& c, std::ostream* os) { *os << ToString(c.format); }
 };
 
 class AdShowTest : public AdsTest, public ::testing::WithParamInterface<ShowCase> {};
@@ -182,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, AdShowTest,
     ::testing::Values(ShowCase{AdFormat::Interstitial, {AdEvent::Displayed, AdEvent::RevenuePaid, AdEvent::Hidden}},
                       ShowCase{AdFormat::Rewarded,
-                               {AdEvent::Displayed, AdEvent::RewardReceived, AdEvent::RevenuePaid, AdEvent::Hidden}}));
+                               {AdEvent::Displayed, AdEvent::RewardReceived, AdEvent::RevenuePaid, AdEvent::Hidden}}),
+    [](const auto& info) { return std::string(ToString(info.param.format)); });
 
 TEST_F(AdsTest, FailedShowsReportTheirCauseAndShowNothing) {
   settings.rewarded.displayFailureRate = 1.0;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@ const int64_t kStart = TicksFromCivil({2024, 3, 1, 12, 34, 56});
 struct ReadinessCase {
   bool ready;
   DependencyStatus expected;
+  friend void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << ToString(c.expected); }
 };
 
 class ReadinessTest : public ::testing::TestWithParam<ReadinessCase> {};
@@ -67,7 +69,8 @@ TEST_P(ReadinessTest, WorkerSetsTheFlagAtItsTimeAndTheCompletionFollowsOnTheMain
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, ReadinessTest,
                          ::testing::Values(ReadinessCase{true, DependencyStatus::Available},
-                                           ReadinessCase{false, DependencyStatus::Unavailable}));
+                                           ReadinessCase{false, DependencyStatus::Unavailable}),
+                         [](const auto& info) { return std::string(ToString(info.param.expected)); });
 
 TEST(AnalyticsTest, ReadinessCompletionIsDroppedWithItsOwnerAndAPendingCheckDiesWithTheService) {
   MainThreadQueue queue;

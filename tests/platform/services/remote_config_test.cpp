@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "frames.h"
@@ -55,6 +56,9 @@ struct FetchCase {
   std::optional<FetchResult> result;
   FetchStatus status;
   double adsInterval;  // after activation
+  friend void PrintTo(const FetchCase& c, std::ostream* os) {
+    *os << ToString(c.status) << (c.online ? "" : " offline");
+  }
 };
 
 class FetchOutcomeTest : public RemoteConfigTest, public ::testing::WithParamInterface<FetchCase> {};
@@ -87,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FetchCase{FetchBehaviour::Throttled, true, FetchResult::Failed, FetchStatus::Throttled, 20},
                       FetchCase{FetchBehaviour::Cancelled, true, FetchResult::Cancelled, FetchStatus::Cancelled, 20},
                       FetchCase{FetchBehaviour::Pending, true, std::nullopt, FetchStatus::Pending, 20},
-                      FetchCase{FetchBehaviour::Success, false, FetchResult::Failed, FetchStatus::Failure, 20}));
+                      FetchCase{FetchBehaviour::Success, false, FetchResult::Failed, FetchStatus::Failure, 20}),
+    [](const auto& info) { return std::string(ToString(info.param.status)) + (info.param.online ? "" : "Offline"); });
 
 TEST_F(RemoteConfigTest, FetchedValuesAreReadOnlyOnceActivatedAndThenAtOnce) {
   auto owned = Make();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "../audio/temp_dir.h"
@@ -79,6 +80,7 @@ struct MalformedCase {
   const char* name;
   const char* text;
   const char* fault;  // expected in the console line
+  friend void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MalformedSettingsTest : public ServicesSettingsTest, public ::testing::WithParamInterface<MalformedCase> {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class SocialTest : public ::testing::Test {
 struct InitCase {
   int failures;
   std::vector<bool> initialisedAfterEachTry;
+  friend void PrintTo(const InitCase& c, std::ostream* os) { *os << "failures " << c.failures; }
 };
 
 class SocialInitTest : public SocialTest, public ::testing::WithParamInterface<InitCase> {};
@@ -50,7 +52,8 @@ TEST_P(SocialInitTest, EachAttemptCompletesInALaterFrameAndSucceedsOnceTheFailur
 
 INSTANTIATE_TEST_SUITE_P(Failures, SocialInitTest,
                          ::testing::Values(InitCase{0, {true, true}}, InitCase{2, {false, false, true}},
-                                           InitCase{-1, {false, false, false}}));
+                                           InitCase{-1, {false, false, false}}),
+                         [](const auto& info) { return info.param.failures < 0 ? std::string("Always") : "Fail" + std::to_string(info.param.failures); });
 
 TEST_F(SocialTest, CallsGoToTheConsoleAndTheReportLogOnceInitialised) {
   LocalSocial social(queue, log, SocialSettings{.initDelay = 0.0});
