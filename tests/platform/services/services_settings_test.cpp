@@ -132,5 +132,24 @@ TEST_F(ServicesSettingsTest, AMalformedServedValuesFileServesNothingAndKeepsTheO
   EXPECT_NE(Console::Line(0).find("absent.json: cannot be read"), std::string_view::npos) << Console::Line(0);
 }
 
+TEST_F(ServicesSettingsTest, EveryExampleInTheDocumentationLoadsAndChangesSomething) {
+  std::ifstream doc(std::filesystem::path(THRONG_ASSET_DIR).parent_path() / "docs" / "services.md");
+  ASSERT_TRUE(doc);
+  Write(dir.path() / "remote_values.json", R"({"ads_interval": 30})");
+  int examples = 0;
+  std::string line;
+  while (std::getline(doc, line)) {
+    if (line != "```json") continue;
+    std::string example;
+    while (std::getline(doc, line) && line != "```") example += line + "\n";
+    Write(dir.path() / "services.json", example);
+    EXPECT_NE(LoadServicesSettings(dir.path() / "services.json"), ServicesSettings{}) << example;
+    EXPECT_EQ(Console::LineCount(), 0u) << example << Console::Text();
+    Console::Clear();
+    ++examples;
+  }
+  EXPECT_GT(examples, 0);
+}
+
 }  // namespace
 }  // namespace platform
