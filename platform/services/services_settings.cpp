@@ -202,10 +202,11 @@ void ParseAds(const json& j, const std::string& path, AdSettings& out) {
   for (AdFormatSettings* format : {&out.interstitial, &out.rewarded, &out.banner}) ParseFormat(j, path, *format);
   const std::pair<std::string_view, AdFormatSettings*> formats[] = {
       {"interstitial", &out.interstitial}, {"rewarded", &out.rewarded}, {"banner", &out.banner}};
-  for (const auto& [key, format] : formats) {
-    IfPresent(j, key, path, [&](const json& v, const std::string& p) {
+  for (const auto& entry : formats) {
+    AdFormatSettings& format = *entry.second;
+    IfPresent(j, entry.first, path, [&](const json& v, const std::string& p) {
       ExpectObject(v, p, FormatKeys());
-      ParseFormat(v, p, *format);
+      ParseFormat(v, p, format);
     });
   }
 }
