@@ -77,7 +77,7 @@ float ParseFloat(const std::string& text) {
 const char* kSimUsage =
     "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
     "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
-    "                  [--dump FILE]\n";
+    "                  [--services FILE] [--dump FILE]\n";
 
 RunOptions ParseSimOptions(const std::vector<std::string>& args) {
     RunOptions o;
@@ -115,6 +115,8 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             o.inputFile = value();
         } else if (a == "--layout") {
             o.layoutFile = value();
+        } else if (a == "--services") {
+            o.servicesFile = value();
         } else if (a == "--dump") {
             o.dumpFile = value();
         } else {

@@ -107,7 +107,16 @@ Json GameApp::Dump() const {
     Json console = Json::array();
     for (auto line : Console::Lines()) console.push_back(std::string(line));
     dump["console"] = console;
-    dump["analytics"] = Json::array();
+    Json analytics = Json::array();
+    if (services_) {
+        for (const auto& report : services_->reports->Reports()) analytics.push_back(report);
+    }
+    dump["analytics"] = analytics;
+    Json toasts = Json::array();
+    if (services_) {
+        for (const auto& toast : services_->device.Toasts()) toasts.push_back(toast);
+    }
+    dump["toasts"] = toasts;
     Json objects = Json::array();
     world_.ForEachObject([&](const GameObject& o) {
         objects.push_back({{"path", PathOf(o)},

@@ -13,6 +13,7 @@
 #include "platform/sys/console.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/random.h"
+#include "platform/services/services_settings.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -77,6 +78,13 @@ GameApp::GameApp(const RunOptions& options)
     }
     Prefs::Bind(store_.get());
 
+    // The services exist before any scene object could report to them.
+    const bool servicesRequired = !options.servicesFile.empty();
+    const fs::path servicesFile =
+        servicesRequired ? fs::path(options.servicesFile) : fs::path(dataDir_) / kServicesSettingsFileName;
+    services_.emplace(InstallServices(world_, LoadServicesSettings(servicesFile, servicesRequired),
+                                      {dataDir_, store_.get(), &clock_, options.seed}));
+
     RegisterPlatformComponents(ComponentRegistry::Instance());
     RegisterGameComponents();
     InstallPlatformSystems(world_);
@@ -116,6 +124,7 @@ GameApp::~GameApp() {
     world_.DestroyAll();
     director_.reset();
     SceneManager::Bind(nullptr);
+    Services::Reset();
     GameManager::layoutOverride = nullptr;
     Prefs::Bind(nullptr);
     DateTime::Bind(nullptr);

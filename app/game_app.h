@@ -18,6 +18,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 #include "platform/sys/clock.h"
 
@@ -33,6 +34,7 @@ struct RunOptions {
     std::string inputFile;
     std::string layoutFile;
     std::string dumpFile;
+    std::string servicesFile;  // empty: services.json in the data directory, if there is one
     double seconds = 10.0;
 };
 
@@ -61,6 +63,7 @@ public:
     [[nodiscard]] platform::KeyValueStore& store() { return *store_; }
     [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
     [[nodiscard]] nlohmann::ordered_json Dump() const;
+    [[nodiscard]] platform::LocalServices& services() { return *services_; }
 
     // The folder the player's own save lives in.
     [[nodiscard]] static std::string PlayerDataDir();
@@ -78,4 +81,5 @@ private:
     platform::HeadlessHost host_;
     std::optional<int> level_;
     int sceneListener_ = -1;
+    std::optional<platform::LocalServices> services_;
 };

@@ -1,8 +1,9 @@
 #include "platform/host/platform_components.h"
 
-#include "platform/anim/animator.h"
+#include "platform/anim/anim_registration.h"
 #include "platform/audio/audio_source.h"
-#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_registration.h"
+#include "platform/nav/nav_system.h"
 #include "platform/particles/particle_components.h"
 #include "platform/physics/physics_registration.h"
 #include "platform/physics/physics_world.h"
@@ -26,9 +27,11 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     RegisterAnimComponents(registry);
 }
 
+// Physics runs in the fixed steps; steering and UI clicks at the end of each frame.
 void InstallPlatformSystems(World& world) {
-    InstallUiHooks(world);
     InstallPhysics(world);
+    InstallNavigation(world);
+    InstallUiHooks(world);
 }
 
 }  // namespace platform

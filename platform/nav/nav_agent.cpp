@@ -2,34 +2,39 @@
 
 #include <cmath>
 
-#include "platform/scene/component_registry.h"
-#include "platform/time/time.h"
+#include "platform/nav/nav_system.h"
+#include "platform/scene/world.h"
 
 namespace platform {
 
-bool NavAgent::SetDestination(Vec3 target) {
+// The World tears objects down without OnDisable, so an agent leaves on its own.
+NavAgent::~NavAgent() {
+    if (system_) system_->Remove(*this);
+}
+
+void NavAgent::OnEnable() { (system_ ? *system_ : NavSystem::Of(gameObject().world())).Add(*this); }
+
+void NavAgent::OnDisable() {
+    if (system_) system_->Remove(*this);
+    velocity_ = Vec3(0.0f);
+}
+
+void NavAgent::SetDestination(Vec3 target) {
     destination_ = target;
     hasDestination_ = true;
-    return true;
 }
 
-void NavAgent::Update() {
-    if (!hasDestination_) return;
-    Transform& t = transform();
-    const Vec3 at = t.position();
-    Vec3 to{destination_.x - at.x, 0.0f, destination_.z - at.z};
-    const float distance = std::sqrt(to.x * to.x + to.z * to.z);
-    if (distance <= stoppingDistance || distance <= 1e-5f) return;
-    const float step = speed * Time::deltaTime();
-    to *= (step >= distance ? distance : step) / distance;
-    t.SetPosition(at + to);
-    t.LookAt(at + to * 2.0f);
+void NavAgent::ResetPath() { hasDestination_ = false; }
+
+float NavAgent::remainingDistance() const {
+    if (!hasDestination_) return 0.0f;
+    const Vec3 d = destination_ - transform().position();
+    return std::sqrt(d.x * d.x + d.z * d.z);
 }
 
-void RegisterNavComponents(ComponentRegistry& registry) {
-    registry.Register<NavAgent>("NavAgent")
-        .Field("speed", &NavAgent::speed)
-        .Field("stoppingDistance", &NavAgent::stoppingDistance);
+void NavAgent::Warp(Vec3 position) {
+    transform().SetPosition(position);
+    velocity_ = Vec3(0.0f);
 }
 
 }  // namespace platform

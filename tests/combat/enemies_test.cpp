@@ -68,7 +68,7 @@ TEST_F(EnemiesTest, AGroupChargesOnlyAHalfMarkerBehindItOnItsOwnSide) {
             GameObject& e = g.transform().GetChild(i)->gameObject();
             const bool chasing = e.GetComponent<NavAgent>()->destination() == marker.transform().position();
             EXPECT_EQ(chasing, c.charges);
-            EXPECT_EQ(e.GetComponent<Animator>()->lastTrigger() == "run", c.charges);
+            EXPECT_EQ(e.GetComponent<Animator>()->currentState() == "run", c.charges);
         }
         g.SetActive(false);
         marker.SetActive(false);
@@ -85,7 +85,7 @@ TEST_F(EnemiesTest, EnemiesTheCrowdHasPassedOrThatSeeTheEndingStandDownForGood) 
     for (int i = 0; i < 2; ++i) {
         GameObject& e = g.transform().GetChild(i)->gameObject();
         EXPECT_FALSE(e.GetComponent<NavAgent>()->enabled());
-        EXPECT_EQ(e.GetComponent<Animator>()->lastTrigger(), "idle");
+        EXPECT_EQ(e.GetComponent<Animator>()->currentState(), "Idle");
     }
     player->transform().SetPosition({0, 0, 0});
     Marker({2, 0, 1});
