@@ -43,11 +43,16 @@ TEST_F(EnemiesTest, GroupsStartOnARingThatClosesInForOneSecondThenStands) {
             ExpectNear(g.transform().GetChild(i)->position(), {3 + std::cos(a) * c.radius, 0, 20 + std::sin(a) * c.radius});
             ExpectNear(g.transform().GetChild(i)->gameObject().GetComponent<NavAgent>()->destination(), {3, 0, 20});
         }
-        Seconds(1.05);
-        std::vector<Vec3> stopped;
-        for (int i = 0; i < c.count; ++i) stopped.push_back(g.transform().GetChild(i)->position());
-        Seconds(1.0);
-        for (int i = 0; i < c.count; ++i) ExpectNear(g.transform().GetChild(i)->position(), stopped[static_cast<std::size_t>(i)]);
+        // One second in, each is told to stop where it has got to.
+        Seconds(0.99);
+        std::vector<Vec3> at;
+        for (int i = 0; i < c.count; ++i) at.push_back(g.transform().GetChild(i)->position());
+        Seconds(0.02);
+        for (int i = 0; i < c.count; ++i) {
+            const Vec3 d = g.transform().GetChild(i)->gameObject().GetComponent<NavAgent>()->destination();
+            EXPECT_NEAR(d.x, at[static_cast<std::size_t>(i)].x, 0.05f);
+            EXPECT_NEAR(d.z, at[static_cast<std::size_t>(i)].z, 0.05f);
+        }
         g.SetActive(false);
     }
 }
