@@ -16,6 +16,7 @@
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/icon_level_controller.h"
 #include "ui/sound_controller.h"
@@ -34,6 +35,8 @@ void SetActive(const ObjectHandle& handle, bool active) {
 std::int32_t ShownLevel() {
     return SaturatingAdd(Database::instance ? Database::instance->database.currentLevel : 0, 1);
 }
+
+constexpr float kBadgeSpacing = 130.0f;
 
 bool IsBossLevel(std::int64_t shown) { return shown % 3 == 0; }
 }  // namespace
@@ -69,6 +72,9 @@ void GameUIManager::InitMainUI() {
             GameObject& badge = Instantiate(templateIconLevel, tfIconLevel.get());
             IconLevelController* icon = badge.GetComponent<IconLevelController>();
             if (!icon) continue;
+            if (RectTransform* rect = badge.GetComponent<RectTransform>()) {
+                rect->anchoredPosition.x = static_cast<float>(k - n) * kBadgeSpacing;
+            }
             badges_.emplace_back(icon);
             if (Text* label = icon->textLevel.get()) label->text = std::to_string(k);
             SetActive(icon->goPassed, k < n);
