@@ -194,7 +194,8 @@ void PlayerController::JumpBatch(bool toLeft) {
     UpdateTextCount();
 }
 
-bool PlayerController::IsMouseOverUI() const { return EventSystem::IsPointerOverGameObject(); }
+// The same hit test as the event system's, into a buffer kept across frames.
+bool PlayerController::IsMouseOverUI() const { return IsPointerOverUIObject(); }
 
 bool PlayerController::IsPointerOverUIObject() const {
     const Vec3 mouse = Input::mousePosition();
