@@ -1,0 +1,23 @@
+#include "crowd/right_trigger.h"
+
+#include "crowd/player_controller.h"
+#include "platform/scene/component_registry.h"
+#include "platform/sys/console.h"
+#if THRONG_HAS_PHYSICS
+#include "platform/physics/collider.h"
+#endif
+
+void RightTrigger::Enter(platform::Component& other) {
+    if (!other.gameObject().CompareTag("Portal")) return;
+    platform::Console::Log("right trigger");
+    PlayerController* crowd = PlayerController::Instance;
+    if (crowd && crowd->totalCountRight >= 1) crowd->TriggerPortal(other);
+}
+
+void RightTrigger::OnTriggerEnter([[maybe_unused]] platform::Collider& other) {
+#if THRONG_HAS_PHYSICS
+    Enter(other);
+#endif
+}
+
+void RightTrigger::RegisterType() { platform::ComponentRegistry::Instance().Register<RightTrigger>("RightTrigger"); }
