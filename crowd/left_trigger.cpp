@@ -3,9 +3,7 @@
 #include "crowd/player_controller.h"
 #include "platform/scene/component_registry.h"
 #include "platform/sys/console.h"
-#if THRONG_HAS_PHYSICS
 #include "platform/physics/collider.h"
-#endif
 
 void LeftTrigger::Enter(platform::Component& other) {
     if (!other.gameObject().CompareTag("Portal")) return;
@@ -13,10 +11,8 @@ void LeftTrigger::Enter(platform::Component& other) {
     if (crowd && crowd->totalCountLeft >= 1) crowd->TriggerPortal(other);
 }
 
-void LeftTrigger::OnTriggerEnter([[maybe_unused]] platform::Collider& other) {
-#if THRONG_HAS_PHYSICS
+void LeftTrigger::OnTriggerEnter(platform::Collider& other) {
     Enter(other);
-#endif
 }
 
 void LeftTrigger::RegisterType() { platform::ComponentRegistry::Instance().Register<LeftTrigger>("LeftTrigger"); }

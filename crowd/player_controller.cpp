@@ -8,7 +8,8 @@
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
-#include "crowd/member_parts.h"
+#include "platform/anim/animator.h"
+#include "platform/nav/nav_agent.h"
 #include "crowd/portal_controller.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -60,7 +61,7 @@ void PlayerController::Start() {
     totalCountRight = 0;
     mainCamera = Ref<Camera>(Camera::main());
     if (!listChars.empty()) {
-        if (CharController* leader = listChars.front().get()) PlayMemberState(*leader, "Idle");
+        if (CharController* leader = listChars.front().get(); leader && leader->anim) leader->anim->Play("Idle");
     }
     BuildEndingSlots();
     memberScale_ = TemplateScale(templateCharacter);
@@ -160,7 +161,7 @@ void PlayerController::JumpBatch(bool toLeft) {
         const float theta = static_cast<float>(m) * (2.0f * kPi) / static_cast<float>(charPerJump);
         const Vec3 target{radius * std::cos(theta) + (toLeft ? -0.75f : 0.75f), 0.0f,
                           radius * std::sin(theta) + 0.5f + z};
-        SetMemberAgentEnabled(*member, false);
+        if (NavAgent* a = member->agent.get()) a->SetEnabled(false);
         member->isJump = true;
         member->isLeft = toLeft;
         if (toLeft) {
@@ -180,7 +181,7 @@ void PlayerController::JumpBatch(bool toLeft) {
                 // Cleared even for a member that died mid-hop, so the pool hands it out clean.
                 landed->isJump = false;
                 if (!landed->gameObject().activeInHierarchy()) return;
-                SetMemberAgentEnabled(*landed, true);
+                if (NavAgent* a = landed->agent.get()) a->SetEnabled(true);
                 if (!toLeft) {
                     landed->ShootBullet();
                 } else if (GameManager* gm = GameManager::Instance) {
@@ -279,12 +280,12 @@ void PlayerController::TriggerPortal(Component& other) {
                 Console::Log("the crowd member template has no CharController");
                 break;
             }
-            SetMemberAgentEnabled(*member, false);
+            if (NavAgent* a = member->agent.get()) a->SetEnabled(false);
             object->transform().SetPosition(p);
             object->transform().SetParent(&transform(), true);
             object->transform().SetLocalScale(Vec3{0.0f});
             Tweens::Scale(object->transform(), memberScale_, 0.1f);
-            SetMemberAgentEnabled(*member, true);
+            if (NavAgent* a = member->agent.get()) a->SetEnabled(true);
             const Ref<CharController> ref(member);
             const float delay = Random::Range(0.25f, 0.5f);
             if (gm) {

@@ -3,9 +3,7 @@
 #include "crowd/player_controller.h"
 #include "platform/scene/component_registry.h"
 #include "platform/sys/console.h"
-#if THRONG_HAS_PHYSICS
 #include "platform/physics/collider.h"
-#endif
 
 void RightTrigger::Enter(platform::Component& other) {
     if (!other.gameObject().CompareTag("Portal")) return;
@@ -14,10 +12,8 @@ void RightTrigger::Enter(platform::Component& other) {
     if (crowd && crowd->totalCountRight >= 1) crowd->TriggerPortal(other);
 }
 
-void RightTrigger::OnTriggerEnter([[maybe_unused]] platform::Collider& other) {
-#if THRONG_HAS_PHYSICS
+void RightTrigger::OnTriggerEnter(platform::Collider& other) {
     Enter(other);
-#endif
 }
 
 void RightTrigger::RegisterType() { platform::ComponentRegistry::Instance().Register<RightTrigger>("RightTrigger"); }

@@ -6,7 +6,7 @@
 #include "combat/char_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
-#include "crowd/member_parts.h"
+#include "platform/anim/animator.h"
 #include "crowd/player_controller.h"
 #include "platform/display/display.h"
 #include "platform/input/input.h"
@@ -119,7 +119,7 @@ void GameUIManager::OnClickStartGame() {
     SetActive(panelStart, false);
     if (crowd && !crowd->listChars.empty()) {
         if (CharController* leader = crowd->listChars.front().get()) {
-            PlayMemberState(*leader, "run");
+            if (Animator* a = leader->anim.get()) a->Play("run");
             leader->ShootBullet();
         }
     }
