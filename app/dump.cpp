@@ -10,6 +10,11 @@
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
+#include "crowd/player_controller.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
+#include "ui/game_ui_manager.h"
+#include "ui/icon_level_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/world.h"
@@ -49,6 +54,57 @@ Json StoreEntries(const KeyValueStore& store) {
         }
     }
     return out;
+}
+
+Json LabelText(const TextMesh* label) { return label ? Json(label->text) : Json(nullptr); }
+Json LabelText(const Text* label) { return label ? Json(label->text) : Json(nullptr); }
+bool Active(const ObjectHandle& h) { return h && h->activeSelf(); }
+
+void CrowdFields(Json& game) {
+    const PlayerController* crowd = PlayerController::Instance;
+    if (!crowd) {
+        game["crowd"] = nullptr;
+        return;
+    }
+    game["isStart"] = crowd->isStart;
+    game["isEnding"] = crowd->isEnding;
+    game["isCelebrate"] = crowd->isCelebrate;
+    game["crowdZ"] = crowd->transform().position().z;
+    const GameManager* gm = GameManager::Instance;
+    const Transform* end = gm ? gm->pointEnd.get() : nullptr;
+    game["pointEndZ"] = end ? Json(end->position().z) : Json(nullptr);
+    game["totalCountLeft"] = crowd->totalCountLeft;
+    game["totalCountRight"] = crowd->totalCountRight;
+    game["totalCountAll"] = crowd->totalCountAll;
+    game["listChars"] = crowd->listChars.size();
+    game["charPerJump"] = crowd->charPerJump;
+    game["textCountLeft"] = LabelText(crowd->textCountLeft.get());
+    game["textCountRight"] = LabelText(crowd->textCountRight.get());
+}
+
+void HudFields(Json& game) {
+    const GameUIManager* ui = GameUIManager::Instance;
+    if (!ui) {
+        game["hud"] = nullptr;
+        return;
+    }
+    game["durationLevel"] = ui->durationLevel;
+    game["textLevel"] = LabelText(ui->levelLabel());
+    game["textCoin"] = LabelText(ui->coinLabel());
+    Json badges = Json::array();
+    for (const auto& ref : ui->badges()) {
+        const IconLevelController* icon = ref.get();
+        if (!icon) continue;
+        const Text* number = icon->textLevel.get();
+        // A blank slot has every child switched off, its number with them.
+        const bool blank = !number || !number->gameObject().activeSelf();
+        badges.push_back({{"number", LabelText(number)},
+                          {"passed", Active(icon->goPassed)},
+                          {"boss", Active(icon->goBossLevel)},
+                          {"current", Active(icon->goCurrentLevel)},
+                          {"blank", blank}});
+    }
+    game["levelMap"] = badges;
 }
 
 Json GameSection() {
@@ -95,6 +151,8 @@ Json GameSection() {
                         {"size", entry.list.size()}});
     }
     game["pool"] = pool;
+    CrowdFields(game);
+    HudFields(game);
     return game;
 }
 

@@ -4,6 +4,8 @@
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "crowd/crowd_components.h"
+#include "ui/game_ui_manager.h"
+#include "ui/icon_level_controller.h"
 #include "ui/interface_scale_match.h"
 #include "ui/ios_control.h"
 #include "ui/persist_across_scenes.h"
@@ -16,6 +18,8 @@ void RegisterGameComponents() {
     PersistAcrossScenes::RegisterType();
     IOSControl::RegisterType();
     InterfaceScaleMatch::RegisterType();
+    GameUIManager::RegisterType();
+    IconLevelController::RegisterType();
     RegisterCrowdComponents();
     RegisterCombatComponents();
 }

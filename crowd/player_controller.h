@@ -48,6 +48,8 @@ public:
     std::vector<platform::Vec3> listEndingPos;
     platform::Ref<platform::Camera> mainCamera;
     std::int32_t totalCountAll = 0;
+    // Ceiling on living members: a gate never spawns past it.
+    std::int32_t maxCrowd = 3000;
 
     void Swipe();
     void JumpToLeft();
@@ -58,8 +60,11 @@ public:
     platform::Routine CoChangeCount(platform::Ref<platform::TextMesh> text, std::int32_t oldCount,
                                     std::int32_t newCount);
     void PoolCharacter();
+    // Applies the gate whose collider (or any component on the gate object) is given.
+    void TriggerPortal(platform::Component& other);
 
-    // The endings and the result checks (squad fight, boss fight, track loss).
+    // Entry points of the endings, filled in with the ending work: for now they stop the crowd
+    // at the end point and say what would follow; CheckResult (track loss) does nothing yet.
     void ShowEndingFight();
     void ShowEndingBoss();
     void CheckResult();
@@ -72,4 +77,13 @@ public:
     void OnDestroy() override;
 
     static void RegisterType();
+
+private:
+    void JumpBatch(bool toLeft);
+    void RemoveFromHalf(bool left, std::int32_t count);
+    void BuildEndingSlots();
+
+    platform::Vec3 memberScale_{1.0f};                       // the member template's own scale
+    mutable std::vector<platform::GameObject*> uiHits_;      // reused by the pointer test
+    std::vector<platform::Ref<CharController>> leaving_;     // reused by subtracting gates
 };
