@@ -28,6 +28,8 @@ TEST_F(CrowdTest, ALeftBatchHopsThreeMembersOntoTheCircleOneAfterAnother) {
     FillHalves(1, 4);
     std::vector<CharController*> movers;
     for (std::size_t i = 1; i <= 3; ++i) movers.push_back(crowd->listChars[i].get());
+    // The members' own steering would walk them off their landing spots; this is about the hops.
+    for (const auto& member : crowd->listChars) member->SetEnabled(false);
     const Vec3 stays = crowd->listChars[4]->transform().position();
 
     crowd->JumpToLeft();
