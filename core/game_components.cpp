@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "crowd/crowd_components.h"
+#include "services/service_components.h"
 #include "ui/interface_scale_match.h"
 #include "ui/ios_control.h"
 #include "ui/persist_across_scenes.h"
@@ -18,4 +19,5 @@ void RegisterGameComponents() {
     InterfaceScaleMatch::RegisterType();
     RegisterCrowdComponents();
     RegisterCombatComponents();
+    RegisterServiceComponents();
 }
