@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "crowd/crowd_components.h"
+#include "services/service_components.h"
 #include "ui/game_ui_manager.h"
 #include "ui/icon_level_controller.h"
 #include "ui/interface_scale_match.h"
@@ -22,4 +23,5 @@ void RegisterGameComponents() {
     IconLevelController::RegisterType();
     RegisterCrowdComponents();
     RegisterCombatComponents();
+    RegisterServiceComponents();
 }
