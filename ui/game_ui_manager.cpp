@@ -6,6 +6,8 @@
 #include "combat/char_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
+#include "services/analytics_records.h"
+#include "services/tracker.h"
 #include "platform/anim/animator.h"
 #include "crowd/player_controller.h"
 #include "platform/display/display.h"
@@ -25,7 +27,6 @@
 using namespace platform;
 
 GameUIManager* GameUIManager::Instance = nullptr;
-std::function<void(std::int32_t)> GameUIManager::levelStartHook;
 
 namespace {
 void SetActive(const ObjectHandle& handle, bool active) {
@@ -130,9 +131,15 @@ void GameUIManager::OnClickStartGame() {
 }
 
 void GameUIManager::PostLevelStart(std::int32_t level) {
-    // Feature_LEVEL_STATUS (_start, NONE, level) then FEATURE_LEVEL_START (level), once the
-    // tracker is built in and takes them through this hook.
-    if (levelStartHook) levelStartHook(level);
+    using namespace Analytics;
+    Feature_LEVEL_STATUS status;
+    status.action_name = Feature_LEVEL_STATUS::ACTION_NAME::_start;
+    status.use_help = Feature_LEVEL_STATUS::USE_HELP::NONE;
+    status.level = std::to_string(level);
+    Tracker::LogEvent(status);
+    FEATURE_LEVEL_START start;
+    start.level = std::to_string(level);
+    Tracker::LogEvent(start);
 }
 
 void GameUIManager::OnClickSetting() {

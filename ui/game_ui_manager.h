@@ -22,9 +22,6 @@ class IconLevelController;
 class GameUIManager : public platform::Component {
 public:
     static GameUIManager* Instance;
-    // Where the level-start records go until the analytics tracker is built in; receives the
-    // shown level number.
-    static std::function<void(std::int32_t)> levelStartHook;
 
     platform::ObjectHandle panelStart;
     platform::ObjectHandle popupWin;
