@@ -141,9 +141,10 @@ TEST_F(TrackerTest, TheRemoteConfigurationCheckAlsoMakesTheTrackerReady) {
 TEST_F(TrackerTest, ASecondTrackerDestroysItselfAndTheFirstKeepsItsState) {
     TrackerController& first = ReadyTracker();
     GameObject& second = engine.world.CreateObject("Tracker 2");
+    const ObjectHandle handle = second.handle();
     second.AddComponent<TrackerController>();
     Seconds(0.1);
-    EXPECT_EQ(second.handle(), nullptr);
+    EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(TrackerController::Instance(), &first);
     EXPECT_TRUE(first.analyticsIsReady);
 }
