@@ -8,36 +8,16 @@
 #include "app/game_app.h"
 #include "services/ads_manager.h"
 #include "services/remote_config_control.h"
+#include "support/sim_fixture.h"
 
 using namespace platform;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::int64_t At(int y, int mo, int d, int h, int mi) { return TicksFromCivil({y, mo, d, h, mi, 0}); }
 
-class ServicesSimTest : public ::testing::Test {
+class ServicesSimTest : public SimFixture {
 protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() / ("throng-services-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
-    RunOptions Options(double seconds) {
-        RunOptions o;
-        o.seconds = seconds;
-        o.dataDir = dataDir.string();
-        o.nowLocalTicks = At(2026, 12, 1, 9, 0);
-        return o;
-    }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dataDir / name) << text; }
-    static bool Logged(const Json& dump, const std::string& line) {
-        for (const auto& l : dump["console"]) {
-            if (l == line) return true;
-        }
-        return false;
-    }
     static std::vector<std::string> Names(const Json& dump) {
         std::vector<std::string> names;
         for (const auto& r : dump["analytics"]) names.push_back(r["name"]);
@@ -46,7 +26,6 @@ protected:
     static std::size_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
         return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
     }
-    std::filesystem::path dataDir;
 };
 
 TEST_F(ServicesSimTest, ALaterDaysRunReportsTheDayTheSessionAndThePlayTimeInOrder) {
@@ -57,7 +36,7 @@ TEST_F(ServicesSimTest, ALaterDaysRunReportsTheDayTheSessionAndThePlayTimeInOrde
     Write("pause.json", R"([{"t":90,"type":"pause"},{"t":91,"type":"resume"}])");
     RunOptions later = Options(120.0);
     later.nowLocalTicks = At(2026, 12, 2, 15, 0);  // 30 hours on
-    later.inputFile = (dataDir / "pause.json").string();
+    later.inputFile = (dir() / "pause.json").string();
     GameApp app(later);
     app.RunFor(120.0);
     const Json dump = app.Dump();
@@ -114,8 +93,8 @@ TEST_F(ServicesSimTest, EachFailurePathOfTheSettingsFileShows) {
         {R"({"social": {"init_failures": "always"}})", {"Social SDK: failed to initialize"}, {}, {"activate_app"}},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        std::filesystem::remove_all(dir());
+        std::filesystem::create_directories(dir());
         Write("services.json", c.settings);
         GameApp app(Options(20.0));
         while (app.world().time().unscaledTime < 10.0) app.Frame();
@@ -185,10 +164,10 @@ TEST_F(ServicesSimTest, MalformedFilesGiveOneLineAndTheDefaultsAndKeepTheStoredC
     };
     const std::vector<Case> cases{
         {R"({"ads": {"display_failure_rate": 1.5}})", "",
-         "[services] " + (dataDir / "services.json").string() + ": ads.display_failure_rate"},
-        {"{not json", "", "[services] " + (dataDir / "services.json").string() + ":"},
+         "[services] " + (dir() / "services.json").string() + ": ads.display_failure_rate"},
+        {"{not json", "", "[services] " + (dir() / "services.json").string() + ":"},
         {R"({"remote_config": {"values_file": "remote_values.json"}})", "[1, 2",
-         "[services] " + (dataDir / "remote_values.json").string() + ":"},
+         "[services] " + (dir() / "remote_values.json").string() + ":"},
     };
     for (const Case& c : cases) {
         Write("services.json", c.services);
