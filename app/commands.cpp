@@ -87,7 +87,7 @@ std::pair<int, int> ParseSize(const std::string& option, const std::string& v) {
 const char* kSimUsage =
     "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
     "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
-    "                  [--dump FILE]\n";
+    "                  [--services FILE] [--dump FILE]\n";
 
 RunOptions ParseSimOptions(const std::vector<std::string>& args) {
     RunOptions o;
@@ -119,6 +119,8 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             o.inputFile = value();
         } else if (a == "--layout") {
             o.layoutFile = value();
+        } else if (a == "--services") {
+            o.servicesFile = value();
         } else if (a == "--dump") {
             o.dumpFile = value();
         } else {

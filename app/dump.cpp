@@ -1,13 +1,26 @@
 // The simulator's dump: a JSON snapshot of the run for tests and bug reports.
 #include <string>
+#include <vector>
 
 #include "app/game_session.h"
+#include "combat/boss_controller.h"
+#include "combat/enemy_controller.h"
+#include "combat/enemy_group_ending_controller.h"
+#include "combat/multi_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
+#include "crowd/player_controller.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
+#include "ui/game_ui_manager.h"
+#include "ui/icon_level_controller.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/world.h"
 #include "platform/store/key_value_store.h"
 #include "platform/sys/console.h"
+#include "platform/ui/text_mesh.h"
 #include "ui/sound_controller.h"
 
 using namespace platform;
@@ -43,6 +56,57 @@ Json StoreEntries(const KeyValueStore& store) {
     return out;
 }
 
+Json LabelText(const TextMesh* label) { return label ? Json(label->text) : Json(nullptr); }
+Json LabelText(const Text* label) { return label ? Json(label->text) : Json(nullptr); }
+bool Active(const ObjectHandle& h) { return h && h->activeSelf(); }
+
+void CrowdFields(Json& game) {
+    const PlayerController* crowd = PlayerController::Instance;
+    if (!crowd) {
+        game["crowd"] = nullptr;
+        return;
+    }
+    game["isStart"] = crowd->isStart;
+    game["isEnding"] = crowd->isEnding;
+    game["isCelebrate"] = crowd->isCelebrate;
+    game["crowdZ"] = crowd->transform().position().z;
+    const GameManager* gm = GameManager::Instance;
+    const Transform* end = gm ? gm->pointEnd.get() : nullptr;
+    game["pointEndZ"] = end ? Json(end->position().z) : Json(nullptr);
+    game["totalCountLeft"] = crowd->totalCountLeft;
+    game["totalCountRight"] = crowd->totalCountRight;
+    game["totalCountAll"] = crowd->totalCountAll;
+    game["listChars"] = crowd->listChars.size();
+    game["charPerJump"] = crowd->charPerJump;
+    game["textCountLeft"] = LabelText(crowd->textCountLeft.get());
+    game["textCountRight"] = LabelText(crowd->textCountRight.get());
+}
+
+void HudFields(Json& game) {
+    const GameUIManager* ui = GameUIManager::Instance;
+    if (!ui) {
+        game["hud"] = nullptr;
+        return;
+    }
+    game["durationLevel"] = ui->durationLevel;
+    game["textLevel"] = LabelText(ui->levelLabel());
+    game["textCoin"] = LabelText(ui->coinLabel());
+    Json badges = Json::array();
+    for (const auto& ref : ui->badges()) {
+        const IconLevelController* icon = ref.get();
+        if (!icon) continue;
+        const Text* number = icon->textLevel.get();
+        // A blank slot has every child switched off, its number with them.
+        const bool blank = !number || !number->gameObject().activeSelf();
+        badges.push_back({{"number", LabelText(number)},
+                          {"passed", Active(icon->goPassed)},
+                          {"boss", Active(icon->goBossLevel)},
+                          {"current", Active(icon->goCurrentLevel)},
+                          {"blank", blank}});
+    }
+    game["levelMap"] = badges;
+}
+
 Json GameSection() {
     Json game = Json::object();
     game["currentLevel"] = Database::instance ? Json(Database::instance->database.currentLevel) : Json(nullptr);
@@ -57,12 +121,38 @@ Json GameSection() {
     game["bossActive"] = boss ? boss->activeSelf() : false;
     Transform* squad = end ? end->GetChild(0) : nullptr;
     game["squadActive"] = squad ? squad->gameObject().activeSelf() : false;
+    const EnemyGroupEndingController* squadController = gm ? gm->enemyEnding.get() : nullptr;
+    game["squadEnemies"] = squadController ? Json(squadController->countEnemy) : Json(nullptr);
+    std::vector<EnemyController*> trackEnemies;
+    World::Current().FindObjectsOfType(trackEnemies);
+    game["trackEnemiesAlive"] = trackEnemies.size();
+    const BossController* bossController = boss ? boss->GetComponent<BossController>() : nullptr;
+    game["bossHP"] = bossController ? Json(bossController->currentHP) : Json(nullptr);
+    game["bossMaxHP"] = bossController ? Json(bossController->maxHP) : Json(nullptr);
+    Json steps = Json::array();
+    if (gm) {
+        for (const ObjectHandle& handle : gm->listMulties) {
+            const GameObject* step = handle.get();
+            if (!step) continue;
+            const auto* multi = step->GetComponent<MultiController>();
+            const TextMesh* label = multi ? multi->textMulti.get() : nullptr;
+            const GameObject* ground = multi ? multi->ground.get() : nullptr;
+            const auto* slab = ground ? ground->GetComponent<MeshRenderer>() : nullptr;
+            steps.push_back({{"name", step->name()},
+                             {"label", label ? Json(label->text) : Json(nullptr)},
+                             {"material", slab && slab->sharedMaterial() ? Json(slab->sharedMaterial()->name()) : Json(nullptr)},
+                             {"position", Position(step->transform().position())}});
+        }
+    }
+    game["bonusSteps"] = steps;
     Json pool = Json::array();
     for (const auto& entry : SCR_Pool::entries) {
         pool.push_back({{"template", entry.templateRef ? entry.templateRef->path : std::string()},
                         {"size", entry.list.size()}});
     }
     game["pool"] = pool;
+    CrowdFields(game);
+    HudFields(game);
     return game;
 }
 
@@ -75,7 +165,16 @@ Json GameSession::Dump() const {
     Json console = Json::array();
     for (auto line : Console::Lines()) console.push_back(std::string(line));
     dump["console"] = console;
-    dump["analytics"] = Json::array();
+    Json analytics = Json::array();
+    if (services_) {
+        for (const auto& report : services_->reports->Reports()) analytics.push_back(report);
+    }
+    dump["analytics"] = analytics;
+    Json toasts = Json::array();
+    if (services_) {
+        for (const auto& toast : services_->device.Toasts()) toasts.push_back(toast);
+    }
+    dump["toasts"] = toasts;
     Json objects = Json::array();
     world_.ForEachObject([&](const GameObject& o) {
         objects.push_back({{"path", PathOf(o)},

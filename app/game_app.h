@@ -27,6 +27,7 @@ public:
     [[nodiscard]] GameSession& session() { return *session_; }
     [[nodiscard]] const std::string& dataDir() const { return session_->dataDir(); }
     [[nodiscard]] nlohmann::ordered_json Dump() const { return session_->Dump(); }
+    [[nodiscard]] platform::LocalServices& services() { return session_->services(); }
 
     // The folder the player's own save lives in.
     [[nodiscard]] static std::string PlayerDataDir();

@@ -10,6 +10,7 @@
 #include "platform/host/platform_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/resources.h"
+#include "platform/services/services_settings.h"
 #include "platform/sys/console.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/random.h"
@@ -66,6 +67,13 @@ GameSession::GameSession(const RunOptions& options, const Clock& clock) : level_
     }
     Prefs::Bind(store_.get());
 
+    // The services exist before any scene object could report to them.
+    const bool servicesRequired = !options.servicesFile.empty();
+    const fs::path servicesFile =
+        servicesRequired ? fs::path(options.servicesFile) : fs::path(dataDir_) / kServicesSettingsFileName;
+    services_.emplace(InstallServices(world_, LoadServicesSettings(servicesFile, servicesRequired),
+                                      {dataDir_, store_.get(), &clock, options.seed}));
+
     RegisterPlatformComponents(ComponentRegistry::Instance());
     RegisterGameComponents();
     InstallPlatformSystems(world_);
@@ -99,6 +107,7 @@ GameSession::~GameSession() {
     world_.DestroyAll();
     director_.reset();
     SceneManager::Bind(nullptr);
+    Services::Reset();
     GameManager::layoutOverride = nullptr;
     Prefs::Bind(nullptr);
     DateTime::Bind(nullptr);

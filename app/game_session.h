@@ -17,6 +17,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 #include "platform/sys/clock.h"
 
@@ -32,6 +33,7 @@ struct RunOptions {
     std::string inputFile;
     std::string layoutFile;
     std::string dumpFile;
+    std::string servicesFile;  // empty: services.json in the data directory, if there is one
     double seconds = 10.0;
 };
 
@@ -56,7 +58,8 @@ public:
     [[nodiscard]] platform::AudioMixer& mixer() { return mixer_; }
     [[nodiscard]] platform::KeyValueStore& store() { return *store_; }
     [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
-    // The run as JSON: saved record, store, console, objects, audio, game, time.
+    [[nodiscard]] platform::LocalServices& services() { return *services_; }
+    // The run as JSON: saved record, store, console, analytics, objects, audio, game, time.
     [[nodiscard]] nlohmann::ordered_json Dump() const;
 
 private:
@@ -70,4 +73,5 @@ private:
     std::unique_ptr<platform::SceneDirector> director_;
     std::optional<int> level_;
     int sceneListener_ = -1;
+    std::optional<platform::LocalServices> services_;
 };

@@ -10,6 +10,7 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/numeric.h"
 #include "platform/time/time.h"
+#include "services/data_manager.h"
 
 using namespace platform;
 
@@ -79,6 +80,7 @@ void Database::SetStartDate() {
         const double elapsedTicks = static_cast<double>(DateTime::Now().localTicks - *firstStart);
         dayActive = TruncateToInt32(elapsedTicks / static_cast<double>(kTicksPerDay));
         Console::Log("dayActive " + std::to_string(dayActive));
+        DataManager::LogDayMilestone(dayActive);
         return;
     }
     Prefs::SetString(kDateKey, FormatInvariantDateTime(DateTime::Now().localTicks));
@@ -125,11 +127,15 @@ void Database::AccumulatePlayTime() {
 }
 
 void Database::OnApplicationPause(bool pause) {
-    if (pause) AccumulatePlayTime();
+    if (!pause) return;
+    AccumulatePlayTime();
+    DataManager::ReportTimePlay(database.timePlay);
 }
 
 void Database::OnApplicationFocus(bool focus) {
-    if (!focus) AccumulatePlayTime();
+    if (focus) return;
+    AccumulatePlayTime();
+    DataManager::ReportTimePlay(database.timePlay);
 }
 
 void Database::OnApplicationQuit() { SaveData(); }

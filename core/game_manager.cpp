@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "combat/enemy_group_ending_controller.h"
+#include "combat/multi_controller.h"
 #include "core/database.h"
 #include "core/scr_pool.h"
 #include "platform/scene/component_registry.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr int kLayouts = 12;
 const Vec3 kCastleOffset{0.0f, 0.0f, 15.0f};
 const Vec3 kBossOffset{0.0f, 0.0f, 8.0f};
+constexpr float kStairsAhead = 6.0f;
+constexpr int kStairSteps = 42;
 }  // namespace
 
 int GameManager::LayoutFor(int currentLevel) {
@@ -64,6 +68,24 @@ void GameManager::LoadMap() {
     if (squad) squad->gameObject().SetActive(!bossLevel);
 }
 
+void GameManager::InitBonusMap() {
+    Transform* end = pointEnd.get();
+    Transform* stairs = tfMulti.get();
+    const TemplateRef step = Resources::Load("Prefabs/3D/Multi");
+    if (!end || !stairs || !step) return;
+    stairs->SetPosition({0.0f, 0.0f, end->position().z + kStairsAhead});
+    for (int i = 0; i < kStairSteps; ++i) {
+        GameObject& instance = Instantiate(step, stairs);
+        instance.SetName("Multi " + std::to_string(i));
+        const Transform* slab = instance.transform().GetChild(0);
+        const Vec3 size = slab ? slab->localScale() : Vec3{0.0f};
+        const auto n = static_cast<float>(i);
+        instance.transform().SetLocalPosition({0.0f, size.y * n, size.z * n});
+        if (auto* multi = instance.GetComponent<MultiController>()) multi->LoadMulti(i);
+        listMulties.push_back(instance.handle());
+    }
+}
+
 void GameManager::DelayDoFunction(float delay, std::function<void()> action) {
     StartCoroutine(CoWaitDoFunction(delay, std::move(action)));
 }
@@ -80,12 +102,15 @@ void GameManager::RegisterType() {
         .Field("fx_blood_red", &GameManager::fx_blood_red)
         .Field("fx_blood_blue", &GameManager::fx_blood_blue)
         .Field("fx_splatter", &GameManager::fx_splatter)
+        .Field("arSplatters", &GameManager::arSplatters)
         .Field("pointEnd", &GameManager::pointEnd)
         .Field("tfMulti", &GameManager::tfMulti)
         .Field("listMulties", &GameManager::listMulties)
         .Field("tfPlayerStop", &GameManager::tfPlayerStop)
+        .Field("enemyEnding", &GameManager::enemyEnding)
         .Field("arCastlePos", &GameManager::arCastlePos)
         .Field("goCastle", &GameManager::goCastle)
         .Field("goBoss", &GameManager::goBoss)
-        .Method("LoadMap", &GameManager::LoadMap);
+        .Method("LoadMap", &GameManager::LoadMap)
+        .Method("InitBonusMap", &GameManager::InitBonusMap);
 }

@@ -8,7 +8,10 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/resources.h"
+
+class EnemyGroupEndingController;
 
 class GameManager : public platform::Component {
 public:
@@ -18,10 +21,12 @@ public:
     platform::TemplateRef fx_blood_red;
     platform::TemplateRef fx_blood_blue;
     platform::TemplateRef fx_splatter;
+    std::vector<platform::SpriteRef> arSplatters;
     platform::TransformRef pointEnd;
     platform::TransformRef tfMulti;
     std::vector<platform::ObjectHandle> listMulties;
     platform::TransformRef tfPlayerStop;
+    platform::Ref<EnemyGroupEndingController> enemyEnding;
     std::vector<platform::TransformRef> arCastlePos;
     platform::ObjectHandle goCastle;
     platform::ObjectHandle goBoss;
@@ -32,6 +37,7 @@ public:
     static platform::TemplateRef layoutOverride;
 
     void LoadMap();
+    void InitBonusMap();
     void DelayDoFunction(float delay, std::function<void()> action);
     platform::Routine CoWaitDoFunction(float delay, std::function<void()> action);
 

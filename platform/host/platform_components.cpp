@@ -1,7 +1,12 @@
 #include "platform/host/platform_components.h"
 
+#include "platform/anim/anim_registration.h"
 #include "platform/audio/audio_source.h"
+#include "platform/nav/nav_registration.h"
+#include "platform/nav/nav_system.h"
 #include "platform/particles/particle_components.h"
+#include "platform/physics/physics_registration.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_call.h"
@@ -17,8 +22,16 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     RegisterUiComponents(registry);
     RegisterRenderComponents(registry);
     RegisterParticleComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterNavComponents(registry);
+    RegisterAnimComponents(registry);
 }
 
-void InstallPlatformSystems(World& world) { InstallUiHooks(world); }
+// Physics runs in the fixed steps; steering and UI clicks at the end of each frame.
+void InstallPlatformSystems(World& world) {
+    InstallPhysics(world);
+    InstallNavigation(world);
+    InstallUiHooks(world);
+}
 
 }  // namespace platform

@@ -50,26 +50,40 @@ Vec3 QuatToEuler(Quat q) {
 // ---- Transform ----------------------------------------------------------------------------
 
 Quat Transform::localRotation() const { return EulerToQuat(localEuler_); }
-void Transform::SetLocalRotation(Quat q) { localEuler_ = QuatToEuler(q); }
-
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation());
-    m = glm::scale(m, localScale_);
-    if (parent_) return parent_->transform_.localToWorldMatrix() * m;
-    return m;
+void Transform::SetLocalRotation(Quat q) {
+    localEuler_ = QuatToEuler(q);
+    MarkDirty();
 }
+
+void Transform::MarkDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (GameObject* child : children_) child->transform_.MarkDirty();
+}
+
+const Mat4& Transform::WorldMatrix() const {
+    if (worldDirty_) {
+        Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation());
+        m = glm::scale(m, localScale_);
+        world_ = parent_ ? parent_->transform_.WorldMatrix() * m : m;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+Mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(parent_->transform_.localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+    return Vec3(WorldMatrix()[3]);
 }
 
 void Transform::SetPosition(Vec3 world) {
     if (!parent_) {
-        localPosition_ = world;
+        SetLocalPosition(world);
         return;
     }
-    localPosition_ = Vec3(glm::inverse(parent_->transform_.localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    SetLocalPosition(Vec3(glm::inverse(parent_->transform_.WorldMatrix()) * glm::vec4(world, 1.0f)));
 }
 
 Quat Transform::rotation() const {
@@ -80,16 +94,16 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(Quat world) {
     if (!parent_) {
-        localEuler_ = QuatToEuler(world);
+        SetLocalEulerAngles(QuatToEuler(world));
         return;
     }
-    localEuler_ = QuatToEuler(glm::inverse(parent_->transform_.rotation()) * world);
+    SetLocalEulerAngles(QuatToEuler(glm::inverse(parent_->transform_.rotation()) * world));
 }
 
 Vec3 Transform::eulerAngles() const { return parent_ ? QuatToEuler(rotation()) : localEuler_; }
 void Transform::SetEulerAngles(Vec3 degrees) {
     if (!parent_) {
-        localEuler_ = degrees;
+        SetLocalEulerAngles(degrees);
         return;
     }
     SetRotation(EulerToQuat(degrees));
@@ -101,9 +115,9 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorldMatrix() * glm::vec4(local, 1.0f)); }
+Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    return Vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
 }
 Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
@@ -137,11 +151,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = target;
     if (target) target->transform_.children_.push_back(owner_);
+    worldDirty_ = false;  // force the walk: the new parent's stale state says nothing of this subtree
+    MarkDirty();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vec3 parentScale = target ? target->transform_.lossyScale() : Vec3(1.0f);
-        for (int i = 0; i < 3; ++i) localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+        Vec3 scale;
+        for (int i = 0; i < 3; ++i) scale[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+        SetLocalScale(scale);
     }
     owner_->world_->OnParentChanged(*owner_);
 }

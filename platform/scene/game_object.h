@@ -30,13 +30,22 @@ public:
 
     // Local space.
     [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
     [[nodiscard]] Vec3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vec3 degrees) { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vec3 degrees) {
+        localEuler_ = degrees;
+        MarkDirty();
+    }
     [[nodiscard]] Quat localRotation() const;
     void SetLocalRotation(Quat q);
     [[nodiscard]] Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        MarkDirty();
+    }
 
     // World space.
     [[nodiscard]] Vec3 position() const;
@@ -72,12 +81,18 @@ private:
     friend class World;
     friend class GameObject;
     friend class SceneBuilder;
+    // The world matrix is cached; a change marks this transform and everything below it stale.
+    // A stale transform's children are always stale too, so marking stops at the first one.
+    void MarkDirty();
+    const Mat4& WorldMatrix() const;
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f};
     Vec3 localEuler_{0.0f};
     Vec3 localScale_{1.0f};
+    mutable Mat4 world_{1.0f};
+    mutable bool worldDirty_ = true;
 };
 
 // Converts between Euler degrees (Z, then X, then Y) and quaternions.

@@ -122,6 +122,8 @@ void LoadContext::ResolveDeferred() {
 void SceneBuilder::Link(GameObject& child, GameObject* parent) {
     child.transform_.parent_ = parent;
     if (parent) parent->transform_.children_.push_back(&child);
+    child.transform_.worldDirty_ = false;
+    child.transform_.MarkDirty();
 }
 
 GameObject& SceneBuilder::BuildTemplate(World& world, const Template& source, GameObject* parent) {
@@ -216,11 +218,17 @@ void SceneBuilder::ApplyNode(World& world, GameObject& object, const Json& node,
         } else if (key == "active") {
             FieldCodec<bool>::Read(value, object.activeSelf_, ctx);
         } else if (key == "position") {
-            FieldCodec<Vec3>::Read(value, object.transform_.localPosition_, ctx);
+            Vec3 v;
+            FieldCodec<Vec3>::Read(value, v, ctx);
+            object.transform_.SetLocalPosition(v);
         } else if (key == "rotation") {
-            FieldCodec<Vec3>::Read(value, object.transform_.localEuler_, ctx);
+            Vec3 v;
+            FieldCodec<Vec3>::Read(value, v, ctx);
+            object.transform_.SetLocalEulerAngles(v);
         } else if (key == "scale") {
-            FieldCodec<Vec3>::Read(value, object.transform_.localScale_, ctx);
+            Vec3 v;
+            FieldCodec<Vec3>::Read(value, v, ctx);
+            object.transform_.SetLocalScale(v);
         } else if (key == "components") {
             if (!value.is_array()) ctx.Fail("expected an array of components");
             for (std::size_t i = 0; i < value.size(); ++i) {

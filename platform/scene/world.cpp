@@ -224,6 +224,7 @@ void World::DestroyNow(GameObject& object) {
         auto& siblings = parent->transform_.children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.transform_.parent_ = nullptr;
+        object.transform_.MarkDirty();
     }
     Slot& slot = slots_[object.index_];
     ++slot.generation;  // every handle to it now resolves to nullptr

@@ -11,38 +11,14 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/console.h"
+#include "support/sim_fixture.h"
 
 using namespace platform;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::int64_t At(int y, int mo, int d, int h, int mi) { return TicksFromCivil({y, mo, d, h, mi, 0}); }
-
-
-class SimTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() / ("throng-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
-    RunOptions Options(double seconds) {
-        RunOptions o;
-        o.seconds = seconds;
-        o.dataDir = dataDir.string();
-        o.nowLocalTicks = At(2026, 12, 1, 9, 0);
-        return o;
-    }
-    static bool Logged(const Json& dump, const std::string& line) {
-        for (const auto& l : dump["console"]) {
-            if (l == line) return true;
-        }
-        return false;
-    }
-    std::filesystem::path dataDir;
-};
+class SimTest : public SimFixture {};
 
 TEST_F(SimTest, LevelsAssembleTheirLayoutWithTheCastleAndTheBossOrSquad) {
     struct Case {
@@ -125,17 +101,17 @@ TEST_F(SimTest, CommandLineRejectsBadOptionsWithOneClearLine) {
 
 TEST_F(SimTest, PrefsReadsAndPlantsValues) {
     std::ostringstream out, err;
-    const std::string dir = dataDir.string();
-    EXPECT_EQ(RunCommandLine({"prefs", "set", "musicState", "1", "--int", "--data-dir", dir}, out, err), 0);
-    EXPECT_EQ(RunCommandLine({"prefs", "set", "note", "hello world", "--data-dir", dir}, out, err), 0);
-    EXPECT_EQ(RunCommandLine({"prefs", "get", "musicState", "--data-dir", dir}, out, err), 0);
+    const std::string folder = dir().string();
+    EXPECT_EQ(RunCommandLine({"prefs", "set", "musicState", "1", "--int", "--data-dir", folder}, out, err), 0);
+    EXPECT_EQ(RunCommandLine({"prefs", "set", "note", "hello world", "--data-dir", folder}, out, err), 0);
+    EXPECT_EQ(RunCommandLine({"prefs", "get", "musicState", "--data-dir", folder}, out, err), 0);
     EXPECT_EQ(out.str(), "1\n");
     out.str("");
-    EXPECT_EQ(RunCommandLine({"prefs", "list", "--data-dir", dir}, out, err), 0);
+    EXPECT_EQ(RunCommandLine({"prefs", "list", "--data-dir", folder}, out, err), 0);
     EXPECT_NE(out.str().find("musicState (int) = 1"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("note (string) = hello world"), std::string::npos) << out.str();
-    EXPECT_EQ(RunCommandLine({"prefs", "set", "x", "abc", "--int", "--data-dir", dir}, out, err), 2);
-    EXPECT_EQ(RunCommandLine({"prefs", "get", "missing", "--data-dir", dir}, out, err), 1);
+    EXPECT_EQ(RunCommandLine({"prefs", "set", "x", "abc", "--int", "--data-dir", folder}, out, err), 2);
+    EXPECT_EQ(RunCommandLine({"prefs", "get", "missing", "--data-dir", folder}, out, err), 1);
 }
 
 }  // namespace

@@ -1,19 +1,21 @@
-// Counts the C++ heap allocations made on this thread while a CountAllocations is alive
-// (the test binary replaces the global operator new to do it).
+// Counts heap allocations made through operator new on this thread, so a test can assert that
+// steady play allocates nothing. The counting operator new is linked into the test binary.
 #pragma once
 
 #include <cstddef>
 
-namespace throng_test {
+namespace alloc_count {
 
-class CountAllocations {
+[[nodiscard]] std::size_t Allocations();
+
+// Allocations made while it lives.
+class Scope {
 public:
-    CountAllocations();
-    ~CountAllocations();
-    CountAllocations(const CountAllocations&) = delete;
-    CountAllocations& operator=(const CountAllocations&) = delete;
+    Scope() : start_(Allocations()) {}
+    [[nodiscard]] std::size_t count() const { return Allocations() - start_; }
 
-    [[nodiscard]] std::size_t count() const;
+private:
+    std::size_t start_;
 };
 
-}  // namespace throng_test
+}  // namespace alloc_count

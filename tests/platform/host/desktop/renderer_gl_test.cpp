@@ -223,7 +223,7 @@ TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
     std::size_t allocations = 0;
     for (int i = 0; i < 10; ++i) {
         engine.Frames(1);
-        const throng_test::CountAllocations counting;
+        const alloc_count::Scope counting;
         renderer->Capture(engine.world);
         renderer->Draw(kWidth, kHeight);
         allocations += counting.count();

@@ -1,0 +1,25 @@
+// BossController: the boss of every third level. Its look and hit points follow its place in
+// the twelve-level cycle.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+
+class BossController : public platform::Component {
+public:
+    std::int32_t currentHP = 50;
+    std::int32_t maxHP = 50;
+    std::vector<platform::ObjectHandle> arSkin;
+    std::vector<std::int32_t> arHP;
+
+    void LoadBossStatus();
+    // The boss stage (0 to 3) of a level: its place among the four bosses of each cycle.
+    [[nodiscard]] static int StageFor(std::int32_t currentLevel);
+
+    void Awake() override;
+
+    static void RegisterType();
+};

@@ -1,0 +1,265 @@
+#include "combat/char_controller.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "combat/death_effects.h"
+#include "combat/enemy_controller.h"
+#include "combat/enemy_group_ending_controller.h"
+#include "combat/shot.h"
+#include "core/game_manager.h"
+#include "crowd/player_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/component_registry.h"
+#include "platform/sys/console.h"
+#include "platform/sys/numeric.h"
+#include "platform/sys/random.h"
+#include "platform/tween/tween.h"
+
+using namespace platform;
+
+namespace {
+constexpr int kLeftAnchor = 0;
+constexpr int kRightAnchor = 1;
+constexpr int kEndingAnchor = 2;
+constexpr float kRayRise = 0.2f;
+constexpr float kStairRay = 0.2f;
+constexpr float kFallDepth = -4.0f;
+constexpr float kFallSeconds = 1.0f;
+constexpr float kTurnSeconds = 0.2f;
+constexpr float kAimInterval = 1.0f;
+constexpr float kJitter = 0.1f;
+constexpr float kEndingSpeed = 2.0f;
+const Color kCrowdDecal{0.0f, 1.0f, 1.0f, 1.0f};
+const Vec3 kWorldForward{0.0f, 0.0f, 1.0f};
+
+// Scratch for the stair ray; the frame loop is single-threaded.
+std::vector<RaycastHit>& RayHits() {
+    static std::vector<RaycastHit> hits;
+    return hits;
+}
+}  // namespace
+
+void CharController::Awake() {
+    anim = Ref<Animator>(gameObject().GetComponent<Animator>());
+    agent = Ref<NavAgent>(gameObject().GetComponent<NavAgent>());
+    hp = 3;
+    bullet_ = Resources::Load("Prefabs/3D/Shoot/Bullet");
+}
+
+void CharController::OnEnable() { isFall = false; }
+
+void CharController::Update() {
+    Transform* parent = transform().parent();
+    if (!parent) return;
+    PlayerController* player = PlayerController::Instance;
+    NavAgent* nav = agent.get();
+    const bool steering = nav && nav->enabled();
+    if (player && player->isEnding) {
+        if (steering) {
+            if (Transform* anchor = parent->GetChild(kEndingAnchor)) nav->SetDestination(anchor->position());
+        }
+        // Our own collider may hold the ray's origin; the stair is the first other hit.
+        auto& hits = RayHits();
+        Physics::RaycastAll(transform().position() + Vec3{0.0f, kRayRise, 0.0f}, transform().forward(), kStairRay,
+                            hits);
+        for (const RaycastHit& hit : hits) {
+            GameObject& other = hit.collider->gameObject();
+            if (&other == &gameObject()) continue;
+            if (other.CompareTag("Multi")) {
+                GameManager* gm = GameManager::Instance;
+                if (gm && gm->tfPlayerStop) transform().SetParent(gm->tfPlayerStop.get(), true);
+                if (Animator* a = anim.get()) a->SetTrigger("win");
+            }
+            break;
+        }
+        return;
+    }
+    if (steering) {
+        if (Transform* anchor = parent->GetChild(isLeft ? kLeftAnchor : kRightAnchor))
+            nav->SetDestination(anchor->position());
+    }
+}
+
+void CharController::LowerHalfCount() {
+    PlayerController* player = PlayerController::Instance;
+    if (!player) return;
+    std::int32_t& count = isLeft ? player->totalCountLeft : player->totalCountRight;
+    count = SaturatingSub(count, 1);
+}
+
+void CharController::LeaveCrowdList() {
+    PlayerController* player = PlayerController::Instance;
+    if (!player) return;
+    auto& list = player->listChars;
+    const auto it = std::find_if(list.begin(), list.end(), [this](const Ref<CharController>& c) { return c.get() == this; });
+    if (it != list.end()) list.erase(it);
+}
+
+void CharController::OnTriggerEnter(Collider& other) {
+    GameObject& o = other.gameObject();
+    PlayerController* player = PlayerController::Instance;
+    if (o.CompareTag("Enemy")) {
+        if (auto* enemy = o.GetComponent<EnemyController>()) enemy->OnDie();
+        // A falling member already left its half's count; a second drop would undercount it.
+        const bool counted = !isFall;
+        OnDie();
+        if (counted) LowerHalfCount();
+        if (player) {
+            player->UpdateTextCount();
+            player->CheckResult();
+        }
+    }
+    if (o.CompareTag("Ground")) OnAbyss();
+    if (o.CompareTag("Obstacle")) {
+        const bool counted = !isFall;
+        OnDie();
+        if (counted) LowerHalfCount();
+        if (player) {
+            player->UpdateTextCount();
+            player->CheckResult();
+        }
+    }
+    if (o.CompareTag("BulletEnemy")) OnBulletEnemy(other);
+}
+
+void CharController::OnAbyss() {
+    Console::Log("abyss");
+    if (NavAgent* nav = agent.get()) nav->SetEnabled(false);
+    Tweens::MoveY(transform(), kFallDepth, kFallSeconds)
+        .SetEase(Ease::Linear)
+        .OnComplete([self = Ref<CharController>(this)] {
+            CharController* c = self.get();
+            if (!c) return;
+            c->LeaveCrowdList();
+            c->gameObject().SetActive(false);
+        });
+    if (!isFall) {
+        LowerHalfCount();
+        isFall = true;
+    }
+    if (PlayerController* player = PlayerController::Instance) {
+        player->UpdateTextCount();
+        player->CheckResult();
+    }
+}
+
+void CharController::OnBulletEnemy(Collider& bullet) {
+    bullet.gameObject().SetActive(false);
+    hp = SaturatingSub(hp, 1);
+    if (hp > 0) {
+        OnHit();
+        return;
+    }
+    OnDie();
+    PlayerController* player = PlayerController::Instance;
+    if (!player) return;
+    player->totalCountAll = SaturatingSub(player->totalCountAll, 1);
+    if (isFighting) player->CheckResultFightingNormal();
+    if (isFightingBoss) player->CheckResultFightingBoss();
+}
+
+void CharController::OnDie() {
+    const Vec3 at = transform().position();
+    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_blue, at);
+    death_effects::SpawnSplatter(at, kCrowdDecal);
+    LeaveCrowdList();
+    death_effects::PlayDeadSound();
+    gameObject().SetActive(false);
+}
+
+void CharController::OnHit() {
+    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_blue, transform().position());
+}
+
+void CharController::ShootBullet() {
+    if (!gameObject().activeInHierarchy()) return;
+    StopAllCoroutines();
+    StartCoroutine(CoShootBullet());
+}
+
+Routine CharController::CoShootBullet() {
+    for (;;) {
+        shot::Fire(bullet_, transform(), kWorldForward, false);
+        co_await WaitForSeconds{isFighting ? timePerShoot : timePerShoot + Random::Range(-kJitter, kJitter)};
+        const PlayerController* player = PlayerController::Instance;
+        const bool ending = player && player->isEnding;
+        if (!((!isJump && !ending) || isFighting)) co_return;
+    }
+}
+
+void CharController::AimOnce(TransformRef target) {
+    Transform* t = target.get();
+    if (!t) return;
+    Tweens::LookAt(transform(), t->position(), kTurnSeconds)
+        .SetEase(Ease::Linear)
+        .OnComplete([self = Ref<CharController>(this), target] {
+            CharController* c = self.get();
+            Transform* aim = target.get();
+            // A member switched off during its turn has died; it fires no more.
+            if (!c || !aim || !c->gameObject().activeInHierarchy()) return;
+            shot::Fire(c->bullet_, c->transform(), shot::Toward(c->transform(), aim->position()), true);
+        });
+}
+
+void CharController::AimingTarget(TransformRef target) {
+    Console::Log("aiming");
+    if (!gameObject().activeInHierarchy()) return;
+    StopAllCoroutines();
+    StartCoroutine(CoAimingTarget(target));
+}
+
+Routine CharController::CoAimingTarget(TransformRef target) {
+    // A target that is gone (destroyed) ends the loop rather than aiming at nothing.
+    while (target) {
+        AimOnce(target);
+        co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
+    }
+}
+
+void CharController::AimingTargetRandom() {
+    if (!gameObject().activeInHierarchy()) return;
+    const PlayerController* player = PlayerController::Instance;
+    if (!player || player->listChars.empty()) return;
+    StopAllCoroutines();
+    StartCoroutine(CoAimingTargetRandom());
+}
+
+Routine CharController::CoAimingTargetRandom() {
+    for (;;) {
+        GameManager* gm = GameManager::Instance;
+        EnemyGroupEndingController* squad = gm ? gm->enemyEnding.get() : nullptr;
+        if (!squad || squad->listEnemyEnding.empty()) co_return;
+        const auto& enemies = squad->listEnemyEnding;
+        const int pick = Random::Range(0, static_cast<int>(enemies.size()));
+        AimOnce(TransformRef(enemies[static_cast<std::size_t>(pick)]));
+        co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
+    }
+}
+
+void CharController::OnEnding() {
+    NavAgent* nav = agent.get();
+    if (!nav || !nav->enabled()) return;
+    nav->speed = kEndingSpeed;
+    if (Transform* parent = transform().parent()) {
+        if (Transform* anchor = parent->GetChild(kEndingAnchor)) nav->SetDestination(anchor->position());
+    }
+}
+
+void CharController::RegisterType() {
+    ComponentRegistry::Instance()
+        .Register<CharController>("CharController")
+        .Field("isLeft", &CharController::isLeft)
+        .Field("isFighting", &CharController::isFighting)
+        .Field("isFightingBoss", &CharController::isFightingBoss)
+        .Field("timePerShoot", &CharController::timePerShoot)
+        .Field("hp", &CharController::hp)
+        .Method("OnDie", &CharController::OnDie)
+        .Method("OnHit", &CharController::OnHit)
+        .Method("ShootBullet", &CharController::ShootBullet)
+        .Method("AimingTargetRandom", &CharController::AimingTargetRandom)
+        .Method("OnEnding", &CharController::OnEnding);
+}

@@ -1,0 +1,4 @@
+// Registers the combat component types (members, bullets, enemies, squad, boss, bonus stairs).
+#pragma once
+
+void RegisterCombatComponents();

@@ -1,0 +1,121 @@
+#include "combat/enemy_ending_controller.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "combat/char_controller.h"
+#include "combat/death_effects.h"
+#include "combat/enemy_group_ending_controller.h"
+#include "combat/shot.h"
+#include "core/game_manager.h"
+#include "crowd/player_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/component_registry.h"
+#include "platform/sys/numeric.h"
+#include "platform/sys/random.h"
+#include "platform/tween/tween.h"
+
+using namespace platform;
+
+namespace {
+constexpr float kTurnSeconds = 0.2f;
+constexpr float kAimInterval = 1.0f;
+constexpr float kJitter = 0.1f;
+constexpr float kStraightInterval = 1.0f;
+const Vec3 kWorldBack{0.0f, 0.0f, -1.0f};
+
+EnemyGroupEndingController* Squad() {
+    GameManager* gm = GameManager::Instance;
+    return gm ? gm->enemyEnding.get() : nullptr;
+}
+}  // namespace
+
+void EnemyEndingController::Awake() {
+    hp = 8;
+    bullet_ = Resources::Load("Prefabs/3D/Shoot/Bullet Enemy");
+}
+
+void EnemyEndingController::AimingTargetRandom() {
+    if (!gameObject().activeInHierarchy()) return;
+    const EnemyGroupEndingController* squad = Squad();
+    if (!squad || squad->listEnemyEnding.empty()) return;
+    StopAllCoroutines();
+    StartCoroutine(CoAimingTargetRandom());
+}
+
+void EnemyEndingController::AimOnce(TransformRef target) {
+    Transform* t = target.get();
+    if (!t) return;
+    Tweens::LookAt(transform(), t->position(), kTurnSeconds)
+        .SetEase(Ease::Linear)
+        .OnComplete([self = Ref<EnemyEndingController>(this), target] {
+            EnemyEndingController* e = self.get();
+            Transform* aim = target.get();
+            // An enemy that died during its turn fires no more.
+            if (!e || !aim || !e->gameObject().activeInHierarchy()) return;
+            shot::Fire(e->bullet_, e->transform(), shot::Toward(e->transform(), aim->position()), true);
+        });
+}
+
+Routine EnemyEndingController::CoAimingTargetRandom() {
+    for (;;) {
+        const PlayerController* player = PlayerController::Instance;
+        if (!player || player->listChars.empty()) co_return;
+        const auto& members = player->listChars;
+        const int pick = Random::Range(0, static_cast<int>(members.size()));
+        AimOnce(TransformRef(members[static_cast<std::size_t>(pick)].object()));
+        co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
+    }
+}
+
+void EnemyEndingController::ShootBullet() {
+    if (!gameObject().activeInHierarchy()) return;
+    StopAllCoroutines();
+    StartCoroutine(CoShootBullet());
+}
+
+Routine EnemyEndingController::CoShootBullet() {
+    for (;;) {
+        shot::Fire(bullet_, transform(), kWorldBack, false);
+        co_await WaitForSeconds{kStraightInterval};
+    }
+}
+
+void EnemyEndingController::OnTriggerEnter(Collider& other) {
+    if (!other.gameObject().CompareTag("Bullet")) return;
+    other.gameObject().SetActive(false);
+    hp = SaturatingSub(hp, 1);
+    if (hp > 0) {
+        OnHit();
+        return;
+    }
+    OnDie();
+    if (PlayerController* player = PlayerController::Instance) player->CheckResultFightingNormal();
+}
+
+void EnemyEndingController::OnHit() {
+    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
+}
+
+void EnemyEndingController::OnDie() {
+    const Vec3 at = transform().position();
+    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
+    death_effects::SpawnSplatter(at, std::nullopt);
+    death_effects::PlayDeadSound();
+    gameObject().SetActive(false);
+    EnemyGroupEndingController* squad = Squad();
+    if (!squad) return;
+    squad->countEnemy = SaturatingSub(squad->countEnemy, 1);
+    auto& list = squad->listEnemyEnding;
+    const auto it = std::find(list.begin(), list.end(), gameObject().handle());
+    if (it != list.end()) list.erase(it);
+}
+
+void EnemyEndingController::RegisterType() {
+    ComponentRegistry::Instance()
+        .Register<EnemyEndingController>("EnemyEndingController")
+        .Method("AimingTargetRandom", &EnemyEndingController::AimingTargetRandom)
+        .Method("ShootBullet", &EnemyEndingController::ShootBullet)
+        .Method("OnHit", &EnemyEndingController::OnHit)
+        .Method("OnDie", &EnemyEndingController::OnDie);
+}

@@ -1,0 +1,89 @@
+// PlayerController: the crowd object. It runs down the track once the player presses start,
+// keeps the two halves and their count labels, moves members across on a swipe, and hands over
+// to the ending at the end point. Its first three children are the left, right and ending
+// anchors; every member is a further child.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/types.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/resources.h"
+
+namespace platform {
+class Camera;
+class TextMesh;
+}  // namespace platform
+
+class CharController;
+
+class PlayerController : public platform::Component {
+public:
+    static PlayerController* Instance;
+
+    float moveSpeed = 5.0f;
+    std::int32_t charPerJump = 1;
+    bool isStart = false;
+    bool isEnding = false;
+    bool isCelebrate = false;
+    platform::Vec2 firstPressPos{0.0f};
+    platform::Vec2 secondPressPos{0.0f};
+    platform::Vec2 currentSwipe{0.0f};
+    float timeTap = 0.0f;
+    bool isFirstTap = true;
+    bool isSwipeLeft = false;
+    bool isSwipeRight = false;
+    platform::TemplateRef templateCharacter;
+    float radius = 2.0f;
+    // The living members, leader first, in the order they joined.
+    std::vector<platform::Ref<CharController>> listChars;
+    std::int32_t totalCountLeft = 0;
+    std::int32_t totalCountRight = 0;
+    platform::Ref<platform::TextMesh> textCountLeft;
+    platform::Ref<platform::TextMesh> textCountRight;
+    std::int32_t currentCountLeft = 0;
+    std::int32_t currentCountRight = 0;
+    std::vector<platform::Vec3> listEndingPos;
+    platform::Ref<platform::Camera> mainCamera;
+    std::int32_t totalCountAll = 0;
+    // Ceiling on living members: a gate never spawns past it.
+    std::int32_t maxCrowd = 3000;
+
+    void Swipe();
+    void JumpToLeft();
+    void JumpToRight();
+    [[nodiscard]] bool IsMouseOverUI() const;
+    [[nodiscard]] bool IsPointerOverUIObject() const;
+    void UpdateTextCount();
+    platform::Routine CoChangeCount(platform::Ref<platform::TextMesh> text, std::int32_t oldCount,
+                                    std::int32_t newCount);
+    void PoolCharacter();
+    // Applies the gate whose collider (or any component on the gate object) is given.
+    void TriggerPortal(platform::Component& other);
+
+    // Entry points of the endings, filled in with the ending work: for now they stop the crowd
+    // at the end point and say what would follow; CheckResult (track loss) does nothing yet.
+    void ShowEndingFight();
+    void ShowEndingBoss();
+    void CheckResult();
+    // Result checks of the squad fight and of the boss fight, run after every bullet death there.
+    void CheckResultFightingNormal();
+    void CheckResultFightingBoss();
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void RegisterType();
+
+private:
+    void JumpBatch(bool toLeft);
+    void RemoveFromHalf(bool left, std::int32_t count);
+    void BuildEndingSlots();
+
+    platform::Vec3 memberScale_{1.0f};                       // the member template's own scale
+    mutable std::vector<platform::GameObject*> uiHits_;      // reused by the pointer test
+    std::vector<platform::Ref<CharController>> leaving_;     // reused by subtracting gates
+};

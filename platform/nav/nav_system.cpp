@@ -1,0 +1,244 @@
+#include "platform/nav/nav_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/nav/nav_agent.h"
+#include "platform/scene/world.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kReach = 1.4f;             // neighbours closer than this many summed radii steer apart
+constexpr float kSeparationWeight = 1.0f;  // share of top speed spent steering apart at full overlap
+constexpr float kFacingThreshold = 0.1f;   // share of top speed below which an agent keeps its facing
+constexpr float kRadToDeg = 57.29577951308232f;
+constexpr std::int32_t kCellLimit = 32767;
+
+struct Installed {
+    const World* world;
+    std::weak_ptr<NavSystem> nav;
+};
+
+// The hook owns each system, so it goes when its World does; this only finds it.
+std::vector<Installed>& Installations() {
+    static std::vector<Installed> installed;
+    return installed;
+}
+
+std::int32_t CellOf(float coordinate, float cellSize) {
+    const float cell = std::floor(coordinate / cellSize);
+    if (!(cell > -kCellLimit)) return -kCellLimit;
+    if (cell > kCellLimit) return kCellLimit;
+    return static_cast<std::int32_t>(cell);
+}
+
+std::uint32_t CellId(std::int32_t x, std::int32_t z) {
+    return (static_cast<std::uint32_t>(x + 32768) << 16) | static_cast<std::uint32_t>(z + 32768);
+}
+
+std::uint32_t BucketOf(std::uint32_t cell, int shift) {
+    return static_cast<std::uint32_t>((cell * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+Vec2 ClampLength(Vec2 v, float most) {
+    const float lengthSq = glm::dot(v, v);
+    if (lengthSq <= most * most) return v;
+    return v * (most / std::sqrt(lengthSq));
+}
+
+// Two agents on the very same spot still need a way apart; any fixed one per pair will do.
+Vec2 Apart(Vec2 d, float distance, std::uint32_t a, std::uint32_t b) {
+    if (distance > 1e-5f) return d / distance;
+    const float angle = static_cast<float>(a + b) * 2.39996323f;
+    return {std::cos(angle), std::sin(angle)};
+}
+
+}  // namespace
+
+NavSystem* NavSystem::Find(const World& world) {
+    for (const Installed& i : Installations()) {
+        if (i.world != &world) continue;
+        if (auto nav = i.nav.lock()) return nav.get();
+    }
+    return nullptr;
+}
+
+NavSystem& NavSystem::Of(World& world) { return InstallNavigation(world); }
+
+NavSystem& InstallNavigation(World& world) {
+    if (NavSystem* existing = NavSystem::Find(world)) return *existing;
+    auto nav = std::make_shared<NavSystem>();
+    world.AddFrameEndHook([nav, &world] { nav->Step(static_cast<float>(world.time().deltaTime)); });
+    auto& installed = Installations();
+    std::erase_if(installed, [&](const Installed& i) { return i.world == &world || i.nav.expired(); });
+    installed.push_back({&world, nav});
+    return *nav;
+}
+
+void NavSystem::Add(NavAgent& agent) {
+    if (agent.slot_ >= 0) return;
+    agent.system_ = this;
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(agents_.size());
+        agents_.push_back(nullptr);
+    }
+    agents_[slot] = &agent;
+    agent.slot_ = static_cast<std::int32_t>(slot);
+}
+
+void NavSystem::Remove(NavAgent& agent) {
+    if (agent.slot_ < 0) return;
+    agents_[static_cast<std::size_t>(agent.slot_)] = nullptr;
+    freeSlots_.push_back(static_cast<std::uint32_t>(agent.slot_));
+    agent.slot_ = -1;
+}
+
+void NavSystem::FindNeighbours() {
+    const std::size_t n = moving_.size();
+    int bits = 4;
+    while ((std::size_t{1} << bits) < 2 * n) ++bits;
+    const int shift = 64 - bits;
+    const std::size_t buckets = std::size_t{1} << bits;
+    cellOf_.resize(n);
+    bucketStart_.assign(buckets + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = moving_[i].position;
+        cellOf_[i] = CellId(CellOf(p.x, cellSize_), CellOf(p.y, cellSize_));
+        ++bucketStart_[BucketOf(cellOf_[i], shift)];
+    }
+    std::uint32_t run = 0;
+    for (std::size_t b = 0; b <= buckets; ++b) {
+        const std::uint32_t count = bucketStart_[b];
+        bucketStart_[b] = run;
+        run += count;
+    }
+    byBucket_.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) byBucket_[bucketStart_[BucketOf(cellOf_[i], shift)]++] = i;
+    // Now bucketStart_[b] is where bucket b ends; shift back so it is where it begins.
+    for (std::size_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
+    bucketStart_[0] = 0;
+
+    pairs_.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const auto cx = static_cast<std::int32_t>(cellOf_[i] >> 16) - 32768;
+        const auto cz = static_cast<std::int32_t>(cellOf_[i] & 0xFFFF) - 32768;
+        for (std::int32_t dx = -1; dx <= 1; ++dx) {
+            for (std::int32_t dz = -1; dz <= 1; ++dz) {
+                const std::uint32_t cell = CellId(std::clamp(cx + dx, -kCellLimit, kCellLimit),
+                                                  std::clamp(cz + dz, -kCellLimit, kCellLimit));
+                if ((dx != 0 || dz != 0) && cell == cellOf_[i]) continue;  // clamped onto itself
+                const std::uint32_t b = BucketOf(cell, shift);
+                for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
+                    const std::uint32_t j = byBucket_[k];
+                    if (j <= i || cellOf_[j] != cell) continue;
+                    const float reach = (moving_[i].radius + moving_[j].radius) * kReach;
+                    const Vec2 d = moving_[i].position - moving_[j].position;
+                    if (glm::dot(d, d) < reach * reach) pairs_.push_back({i, j});
+                }
+            }
+        }
+    }
+}
+
+void NavSystem::Step(float dt) {
+    if (!(dt > 0.0f)) return;
+    moving_.clear();
+    float largest = 0.0f;
+    for (NavAgent* agent : agents_) {
+        if (!agent) continue;
+        const Vec3 p = agent->transform().position();
+        const float r = std::max(agent->radius, 0.01f);
+        largest = std::max(largest, r);
+        moving_.push_back({agent, {p.x, p.z}, {p.x, p.z}, Vec2(0.0f), r});
+    }
+    if (moving_.empty()) return;
+    // Any pair within reach lies in neighbouring cells.
+    cellSize_ = 2.0f * largest * kReach;
+    FindNeighbours();
+
+    push_.assign(moving_.size(), Vec2(0.0f));
+    for (const Pair& pair : pairs_) {
+        const Moving& a = moving_[pair.a];
+        const Moving& b = moving_[pair.b];
+        const Vec2 d = a.position - b.position;
+        const float distance = std::sqrt(glm::dot(d, d));
+        const float reach = (a.radius + b.radius) * kReach;
+        const Vec2 away = Apart(d, distance, pair.a, pair.b) * (1.0f - distance / reach);
+        push_[pair.a] += away;
+        push_[pair.b] -= away;
+    }
+
+    for (std::size_t i = 0; i < moving_.size(); ++i) {
+        Moving& m = moving_[i];
+        const NavAgent& agent = *m.agent;
+        const float top = std::max(agent.speed, 0.0f);
+        const float accel = std::max(agent.acceleration, 0.0f);
+        Vec2 desired(0.0f);
+        Vec2 heading(0.0f);
+        float left = 0.0f;
+        const bool going = agent.hasDestination_ && !agent.isStopped;
+        if (going) {
+            const Vec2 to = Vec2(agent.destination_.x, agent.destination_.z) - m.position;
+            const float distance = std::sqrt(glm::dot(to, to));
+            left = std::max(0.0f, distance - agent.stoppingDistance);
+            if (distance > 1e-6f) heading = to / distance;
+            // The fastest speed from which it can still brake to a stop in what is left.
+            desired = heading * std::min(top, std::sqrt(2.0f * accel * left));
+        }
+        desired = ClampLength(desired + push_[i] * top * kSeparationWeight, top);
+        const Vec2 v = Vec2(agent.velocity_.x, agent.velocity_.z);
+        Vec2 steered = v + ClampLength(desired - v, accel * dt);
+        // Braking is stepwise: never carry past the stopping point within one frame.
+        const float along = glm::dot(steered, heading);
+        if (going && along * dt > left) steered -= heading * (along - left / dt);
+        m.velocity = steered;
+        m.next = m.position + steered * dt;
+    }
+
+    // One relaxation pass: overlapping pairs move apart, half the overlap each.
+    for (const Pair& pair : pairs_) {
+        Moving& a = moving_[pair.a];
+        Moving& b = moving_[pair.b];
+        const Vec2 d = a.next - b.next;
+        const float distance = std::sqrt(glm::dot(d, d));
+        const float least = a.radius + b.radius;
+        if (distance >= least) continue;
+        const Vec2 fix = Apart(d, distance, pair.a, pair.b) * (0.5f * (least - distance));
+        a.next += fix;
+        b.next -= fix;
+    }
+
+    for (const Moving& m : moving_) {
+        NavAgent& agent = *m.agent;
+        // Velocity is the steered one, less what neighbours blocked; being shoved is not
+        // walking, so a push adds nothing.
+        Vec2 moved(0.0f);
+        const float pace = std::sqrt(glm::dot(m.velocity, m.velocity));
+        if (pace > 1e-6f) {
+            const Vec2 heading = m.velocity / pace;
+            const float blocked = glm::dot(m.next - (m.position + m.velocity * dt), heading) / dt;
+            moved = heading * std::clamp(pace + blocked, 0.0f, pace);
+        }
+        agent.velocity_ = {moved.x, 0.0f, moved.y};
+        Transform& t = agent.transform();
+        const Vec3 p = t.position();
+        t.SetPosition({m.next.x, p.y, m.next.y});
+        const float speedSq = glm::dot(moved, moved);
+        const float threshold = kFacingThreshold * agent.speed;
+        if (!agent.updateRotation || speedSq <= threshold * threshold) continue;
+        const Vec3 euler = t.eulerAngles();
+        const float want = std::atan2(moved.x, moved.y) * kRadToDeg;
+        const float turn = std::remainder(want - euler.y, 360.0f);
+        const float most = std::max(agent.angularSpeed, 0.0f) * dt;
+        t.SetEulerAngles({euler.x, euler.y + std::clamp(turn, -most, most), euler.z});
+    }
+}
+
+}  // namespace platform

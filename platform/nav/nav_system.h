@@ -1,0 +1,73 @@
+// Moves a World's NavAgents.
+//
+// Runs once per rendered frame as a frame-end hook: after game code has set destinations in
+// Update (and moved anchors in LateUpdate), before rendering, with the frame's scaled delta
+// time. A fixed-step hook would move agents at 50 Hz under a 60 Hz frame, so some frames
+// would show no movement and others a double step. Physics (a fixed step) sees the agents
+// where the previous frame left them.
+//
+// Each frame: every enabled agent steers toward its destination (braking to arrive) plus
+// away from neighbours that are too close, found through a grid over x-z; then one
+// relaxation pass pushes apart pairs that still overlap. Velocity is the steered one less
+// what the crowd blocked, so an agent held up stops pressing into it, and one shoved aside
+// does not keep sliding. Cost is linear in the agents.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/types.h"
+
+namespace platform {
+
+class NavAgent;
+class World;
+
+class NavSystem {
+public:
+    NavSystem() = default;
+    NavSystem(const NavSystem&) = delete;
+    NavSystem& operator=(const NavSystem&) = delete;
+
+    // The World's navigation, installed on first use (see InstallNavigation).
+    [[nodiscard]] static NavSystem& Of(World& world);
+    [[nodiscard]] static NavSystem* Find(const World& world);
+
+    // One frame; the installed hook calls it.
+    void Step(float deltaTime);
+
+    [[nodiscard]] std::size_t agentCount() const { return agents_.size() - freeSlots_.size(); }
+
+private:
+    friend class NavAgent;
+    struct Moving {
+        NavAgent* agent;
+        Vec2 position;  // x-z
+        Vec2 next;
+        Vec2 velocity;  // steered, before neighbours push
+        float radius;
+    };
+    struct Pair {
+        std::uint32_t a, b;
+    };
+
+    void Add(NavAgent& agent);
+    void Remove(NavAgent& agent);
+    void FindNeighbours();
+
+    std::vector<NavAgent*> agents_;  // by slot; null where free
+    std::vector<std::uint32_t> freeSlots_;
+    // Scratch reused every frame.
+    std::vector<Moving> moving_;
+    std::vector<std::uint32_t> cellOf_;
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<std::uint32_t> byBucket_;
+    std::vector<Pair> pairs_;
+    std::vector<Vec2> push_;
+    float cellSize_ = 1.0f;
+};
+
+// Installs navigation into `world` (a frame-end hook), once; later calls return the same one.
+NavSystem& InstallNavigation(World& world);
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/physics/collider.h"
+
+namespace platform {
+
+// Axis-aligned in world space: a rotated object gets the box that encloses its turned shape,
+// which is exact for quarter turns (the track's obstacles) and a little loose otherwise.
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1.0f};
+
+    [[nodiscard]] WorldShape worldShape() const override;
+};
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+// Trigger physics for one World: which colliders started to overlap in each fixed step, and
+// ray queries.
+//
+// Each fixed step (a fixed-step hook, after FixedUpdate) gathers the colliders taking part,
+// buckets them on a uniform grid over x-z, tests candidate pairs exactly, and sends
+// OnTriggerEnter(other) to every component of both objects once per pair that began to
+// overlap, when at least one of the two is a trigger. A pair that was overlapping where the
+// previous step left it says nothing; once a step leaves it apart it may enter again.
+//
+// Shapes sweep: each collider remembers its centre at the previous step and is tested over
+// the straight path since, so a fast bullet meets a thin wall. A collider switched on since
+// the previous step has no path yet: a pooled object reused elsewhere starts afresh.
+//
+// Contacts go out in a fixed order: by the order in which the two colliders were switched on
+// (the earlier of the pair first, then the later). Before each contact both colliders must
+// still take part: one that an earlier contact of the same step switched off (or switched off
+// and on again) gets no more contacts in that step. Once a contact starts, both sides hear it.
+//
+// Two colliders on the same object never meet. Only the colliders' own objects are told.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/types.h"
+#include "platform/physics/collider.h"
+
+namespace platform {
+
+class World;
+
+struct RaycastHit {
+    Collider* collider = nullptr;  // valid until the next switch-off or destruction
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+
+inline constexpr int kLayerCount = 32;
+inline constexpr int kAllLayers = ~0;
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The World's physics, installed on first use (see InstallPhysics).
+    [[nodiscard]] static PhysicsWorld& Of(World& world);
+    [[nodiscard]] static PhysicsWorld* Find(const World& world);
+
+    // One fixed step; the installed hook calls it.
+    void Step();
+
+    // Grid cell edge on x-z. About twice the common collider size works best.
+    void SetCellSize(float size);
+    [[nodiscard]] float cellSize() const { return cellSize_; }
+
+    // Layers all meet by default.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    [[nodiscard]] bool GetIgnoreLayerCollision(int a, int b) const;
+
+    // Against the colliders taking part now, where their transforms are now; linear in the
+    // number of colliders on `layerMask`. Triggers are hit too.
+    [[nodiscard]] bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                               int layerMask = kAllLayers) const;
+    // Every hit, nearest first; `hits` is cleared first.
+    void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits,
+                    int layerMask = kAllLayers) const;
+
+    [[nodiscard]] std::size_t colliderCount() const { return entries_.size() - freeSlots_.size(); }
+    // Pairs overlapping where the last step left them, for tuning.
+    [[nodiscard]] std::size_t overlapCount() const { return previous_.size(); }
+
+private:
+    friend class Collider;
+    struct Entry {
+        Collider* collider = nullptr;
+        std::uint32_t serial = 0;  // grows with every switch-on; orders contacts
+        bool hasPrevious = false;
+        Vec3 previousCentre{0.0f};
+    };
+    struct Proxy {
+        WorldShape shape;
+        Vec3 motion{0.0f};
+        Vec3 lo{0.0f}, hi{0.0f};  // bounds of the swept shape
+        const GameObject* object = nullptr;
+        std::uint32_t slot = 0;
+        std::uint32_t serial = 0;
+        std::int32_t cellX0 = 0, cellZ0 = 0, cellX1 = 0, cellZ1 = 0;
+        std::uint8_t layer = 0;
+        bool trigger = false;
+    };
+    struct CellEntry {
+        std::uint32_t cell = 0;
+        std::uint32_t packed = 0;  // proxy index, layer, and whether the cell starts its column / row
+    };
+    struct Contact {
+        std::uint64_t key = 0;  // earlier serial in the high half
+        std::uint32_t slotA = 0, slotB = 0;
+        bool overlapsAtEnd = false;
+    };
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Gather();
+    void FindContacts();
+    void TestSlot(std::size_t begin, std::size_t end);
+    void Consider(std::uint32_t i, std::uint32_t j);
+    void Deliver();
+    // Tells every component of self's object that it met other, while both live.
+    void Tell(Collider& self, Collider& other, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
+              std::uint64_t mark);
+    [[nodiscard]] Collider* Live(std::uint32_t slot, std::uint32_t serial) const;
+    [[nodiscard]] std::int32_t Cell(float coordinate) const;
+
+    float cellSize_ = 2.0f;
+    float inverseCellSize_ = 0.5f;
+    std::uint64_t collidersDestroyed_ = 0;
+    std::array<std::uint32_t, kLayerCount> meets_{};  // bit b of meets_[a]: layers a and b meet
+    std::uint32_t nextSerial_ = 1;
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> freeSlots_;
+    // Scratch reused every step.
+    std::vector<Proxy> proxies_;
+    std::vector<std::uint32_t> byLayer_;
+    std::vector<CellEntry> cellEntries_;
+    std::vector<std::uint32_t> cellSlots_;
+    std::vector<std::uint32_t> slotStart_;
+    std::vector<CellEntry> sortedEntries_;
+    std::vector<std::uint32_t> oversized_;
+    std::vector<Contact> contacts_;
+    std::vector<std::uint64_t> current_;
+    std::vector<std::uint64_t> previous_;  // sorted keys of the pairs overlapping when the last step ended
+};
+
+// Installs physics into `world` (a fixed-step hook), once; later calls return the same one.
+PhysicsWorld& InstallPhysics(World& world);
+
+// Static facade over the current World's physics, for game code.
+class Physics {
+public:
+    [[nodiscard]] static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                                      int layerMask = kAllLayers);
+    static void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits,
+                           int layerMask = kAllLayers);
+    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    [[nodiscard]] static bool GetIgnoreLayerCollision(int a, int b);
+};
+
+}  // namespace platform

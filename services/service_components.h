@@ -1,0 +1,4 @@
+// Registers the monetisation and telemetry components with the component registry.
+#pragma once
+
+void RegisterServiceComponents();

@@ -1,0 +1,139 @@
+// A small level for combat tests: the game's templates and registrations, physics, a
+// GameManager on a tiny layout (end point at z 50), a SoundController with one death sound, and a
+// crowd object with its three anchors, and the saved record. Fixed frame time and seed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "combat/char_controller.h"
+#include "core/game_components.h"
+#include "core/game_manager.h"
+#include "core/scr_pool.h"
+#include "crowd/player_controller.h"
+#include "platform/host/platform_components.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/sys/random.h"
+#include "support/test_engine.h"
+#include "ui/sound_controller.h"
+
+namespace combat_test {
+
+using namespace platform;
+
+inline constexpr double kDt = 0.01;
+
+inline TemplateRef InlineTemplate(const std::string& name, const std::string& json) {
+    auto t = std::make_shared<Template>();
+    t->path = name;
+    t->file = name + ".json";
+    t->root = Json::parse(json);
+    return t;
+}
+
+class CombatFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPlatformComponents(ComponentRegistry::Instance());
+        RegisterGameComponents();
+        InstallPlatformSystems(engine.world);
+        Random::Seed(7);
+        GameManager::layoutOverride = InlineTemplate("Test Layout", R"({"name": "Layout", "children": [
+            {"name": "PointEnd", "tag": "PointEnd", "position": [0, 0, 50], "children": [{"name": "Squad"}]},
+            {"name": "Boss", "tag": "Boss"}]})");
+        Template scene{"s", "combat_test.json", Json::parse(R"({"name": "S", "objects": [
+            {"name": "GameManager", "components": [{"type": "GameManager", "tfFX": "FX",
+                "tfPlayerStop": "PlayerStop", "tfMulti": "Multi",
+                "fx_blood_red": "Prefabs/FX/Blood Red", "fx_blood_blue": "Prefabs/FX/Blood Blue",
+                "fx_splatter": "Prefabs/FX/Splatter",
+                "arSplatters": ["Sprites/Splatter 1", "Sprites/Splatter 2", "Sprites/Splatter 3", "Sprites/Splatter 4"]}]},
+            {"name": "FX"}, {"name": "PlayerStop"}, {"name": "Multi"},
+            {"name": "SoundController",
+             "components": [{"type": "SoundController", "audioMusic": "SoundController/Music",
+                             "audioSound": "SoundController/Sound", "ar_sound_dead": ["Sounds/Dead1"]}],
+             "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
+                          {"name": "Sound", "components": [{"type": "AudioSource"}]}]},
+            {"name": "Player", "components": [{"type": "PlayerController"}],
+             "children": [{"name": "Left", "position": [-1, 0, 0]}, {"name": "Right", "position": [1, 0, 0]},
+                          {"name": "Ending", "position": [0, 0, 1]}]},
+            {"name": "Database", "components": [{"type": "Database"}]}]})")};
+        roots = SceneBuilder::BuildScene(engine.world, scene);
+        engine.world.ActivateTree(roots);
+        gm = roots[0]->GetComponent<GameManager>();
+        player = roots[5]->GetComponent<PlayerController>();
+        PlayerController::Instance = player;
+        Step(1);  // starts: the manager places the layout
+        player->totalCountLeft = 0;
+        player->totalCountRight = 0;
+    }
+    void TearDown() override {
+        GameManager::layoutOverride = nullptr;
+        SCR_Pool::Flush();
+    }
+
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine.world.Step(kDt);
+            engine.clock.Advance(kDt);
+            engine.mixer.Advance(kDt);
+        }
+    }
+    void Seconds(double s) { Step(static_cast<int>(s / kDt + 0.5)); }
+
+    // A crowd member from the pool, under the crowd object, counted in its half.
+    CharController& Member(Vec3 at, bool left = true) {
+        GameObject* o = SCR_Pool::GetFreeObject(Resources::Load("Prefabs/3D/Character"));
+        o->transform().SetParent(&player->transform(), true);
+        o->transform().SetPosition(at);
+        auto* c = o->GetComponent<CharController>();
+        c->isLeft = left;
+        player->listChars.emplace_back(c);
+        (left ? player->totalCountLeft : player->totalCountRight) += 1;
+        return *c;
+    }
+    // An object built from a template at a world position.
+    GameObject& Spawn(const std::string& path, Vec3 at) {
+        GameObject& o = Instantiate(Resources::Load(path));
+        o.transform().SetPosition(at);
+        return o;
+    }
+    GameObject& SpawnInline(const std::string& json, Vec3 at) {
+        GameObject& o = Instantiate(InlineTemplate("inline", json));
+        o.transform().SetPosition(at);
+        return o;
+    }
+    // Switched-on instances the pool holds for a template.
+    int ActiveFromPool(const std::string& path) {
+        int n = 0;
+        for (const ObjectHandle& h : SCR_Pool::GetObjectList(Resources::Load(path))) {
+            if (h && h->activeSelf()) ++n;
+        }
+        return n;
+    }
+    std::vector<GameObject*> PoolObjects(const std::string& path) {
+        std::vector<GameObject*> out;
+        for (const ObjectHandle& h : SCR_Pool::GetObjectList(Resources::Load(path))) {
+            if (h) out.push_back(h.get());
+        }
+        return out;
+    }
+    const AudioSource* EffectPlayer() const { return SoundController::Instance->soundPlayer(); }
+
+    TestEngine engine;
+    std::vector<GameObject*> roots;
+    GameManager* gm = nullptr;
+    PlayerController* player = nullptr;
+};
+
+inline void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+}  // namespace combat_test

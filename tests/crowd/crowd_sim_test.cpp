@@ -1,0 +1,93 @@
+// Whole runs: the start button, a swipe moving the leader across, and the level map.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/game_app.h"
+#include "platform/sys/clock.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class CrowdSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("throng-crowd-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    Json Run(double seconds, const Json& events, std::optional<int> level = std::nullopt) {
+        RunOptions o;
+        o.seconds = seconds;
+        o.nowLocalTicks = platform::TicksFromCivil({2026, 12, 1, 9, 0, 0});
+        o.level = level;
+        if (!events.empty()) {
+            o.inputFile = (dir / "input.json").string();
+            std::ofstream(o.inputFile) << events.dump();
+        }
+        GameApp app(o);
+        app.RunFor(seconds);
+        return app.Dump();
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(CrowdSimTest, StartAndARightSwipeSendTheLeaderAcross) {
+    const Json events = Json::parse(R"([
+        {"t": 1.0, "type": "click", "target": "ButtonStart"},
+        {"t": 1.5, "type": "pointer_down", "x": 540, "y": 900},
+        {"t": 1.55, "type": "pointer_move", "x": 700, "y": 900},
+        {"t": 1.8, "type": "pointer_up", "x": 700, "y": 900}])");
+    const Json dump = Run(3.0, events);
+    const Json& game = dump["game"];
+    EXPECT_TRUE(game["isStart"]);
+    EXPECT_FALSE(game["isEnding"]);
+    EXPECT_EQ(game["totalCountLeft"], 0);
+    EXPECT_EQ(game["totalCountRight"], 1);
+    EXPECT_EQ(game["textCountLeft"], "0");
+    EXPECT_EQ(game["textCountRight"], "1");
+    EXPECT_GT(game["crowdZ"].get<double>(), 5.0) << "the crowd runs after start";
+    EXPECT_GT(game["durationLevel"].get<double>(), 1.5);
+    for (const auto& o : dump["objects"]) {
+        if (o["path"] == "Crowd/Leader") {
+            EXPECT_GT(o["position"][0].get<double>(), 0.5) << "on the right side";
+        } else if (o["path"] == "Canvas/Panel Start") {
+            EXPECT_FALSE(o["active"]);
+        } else if (o["path"] == "Canvas/Level Progress") {
+            EXPECT_TRUE(o["active"]);
+        }
+    }
+    bool swiped = false;
+    for (const auto& line : dump["console"]) swiped = swiped || line == "right swipe";
+    EXPECT_TRUE(swiped);
+}
+
+TEST_F(CrowdSimTest, TheLevelMapShowsTwoLevelsEitherSide) {
+    struct Case {
+        int level;
+        const char* title;
+        std::vector<Json> badges;  // number, passed, boss, current, blank
+    };
+    const auto badge = [](const char* n, bool passed, bool boss, bool current, bool blank) {
+        return Json{{"number", n}, {"passed", passed}, {"boss", boss}, {"current", current}, {"blank", blank}};
+    };
+    for (const Case& c : {Case{0, "Level 1", {badge("-1", false, false, false, true), badge("0", false, false, false, true),
+                                               badge("1", false, false, true, false), badge("2", false, false, false, false),
+                                               badge("3", false, true, false, false)}},
+                          Case{6, "Level 7", {badge("5", true, false, false, false), badge("6", true, true, false, false),
+                                               badge("7", false, false, true, false), badge("8", false, false, false, false),
+                                               badge("9", false, true, false, false)}}}) {
+        const Json game = Run(1.0, Json::array(), c.level)["game"];
+        EXPECT_EQ(game["textLevel"], c.title);
+        EXPECT_EQ(game["textCoin"], "0");
+        EXPECT_EQ(game["durationLevel"], 0.0) << "no play time before start";
+        EXPECT_FALSE(game["isStart"]);
+        ASSERT_EQ(game["levelMap"].size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(game["levelMap"][i], c.badges[i]) << c.level << " badge " << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Steering agents: arriving, keeping apart, following a moving anchor, switching off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_registration.h"
+#include "platform/nav/nav_system.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/world.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+class NavTest : public ::testing::Test {
+protected:
+    NavAgent& Agent(Vec3 at, float speed = 4.0f) {
+        GameObject& o = world.CreateObject("agent");
+        o.transform().SetPosition(at);
+        auto& agent = o.AddComponent<NavAgent>();
+        agent.speed = speed;
+        agent.acceleration = 8.0f;
+        agents.push_back(&agent);
+        return agent;
+    }
+    void Run(double seconds, const std::function<void()>& eachFrame = {}) {
+        for (int frames = static_cast<int>(std::lround(seconds / kFrame)); frames > 0; --frames) {
+            if (eachFrame) eachFrame();
+            world.Step(kFrame);
+        }
+    }
+    [[nodiscard]] float ClosestPair() const {
+        float closest = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            for (std::size_t j = i + 1; j < agents.size(); ++j) {
+                closest = std::min(closest, Flat(agents[i]->transform().position(), agents[j]->transform().position()));
+            }
+        }
+        return closest;
+    }
+    [[nodiscard]] float FarthestFrom(Vec3 anchor) const {
+        float farthest = 0.0f;
+        for (const NavAgent* a : agents) farthest = std::max(farthest, Flat(a->transform().position(), anchor));
+        return farthest;
+    }
+
+    World world;
+    NavSystem& nav = InstallNavigation(world);
+    std::vector<NavAgent*> agents;
+};
+
+TEST_F(NavTest, ArrivesWithoutOvershootingAtItsTopSpeedAndFacesTheWayItWent) {
+    struct Case {
+        float stoppingDistance;
+        float expectedGap;
+    };
+    for (const Case c : {Case{0.0f, 0.0f}, Case{2.0f, 2.0f}}) {
+        SCOPED_TRACE(c.stoppingDistance);
+        NavAgent& agent = Agent({0, 1, 0});
+        agent.stoppingDistance = c.stoppingDistance;
+        const Vec3 target{10, 7, 5};
+        agent.SetDestination(target);
+        float fastest = 0.0f;
+        float nearest = std::numeric_limits<float>::max();
+        Run(6.0, [&] {
+            fastest = std::max(fastest, glm::length(agent.velocity()));
+            nearest = std::min(nearest, Flat(agent.transform().position(), target));
+        });
+        const Vec3 at = agent.transform().position();
+        EXPECT_NEAR(Flat(at, target), c.expectedGap, 0.05f);
+        EXPECT_GT(nearest, c.expectedGap - 0.05f) << "braked in time";
+        EXPECT_FLOAT_EQ(at.y, 1.0f) << "height is kept";
+        EXPECT_LT(glm::length(agent.velocity()), 0.05f);
+        EXPECT_LE(fastest, agent.speed + 1e-3f);
+        EXPECT_NEAR(agent.remainingDistance(), c.expectedGap, 0.05f);
+        EXPECT_NEAR(agent.transform().eulerAngles().y, std::atan2(10.0f, 5.0f) * 57.2958f, 0.5f);
+        world.DestroyImmediate(agent.gameObject());
+        agents.clear();
+    }
+}
+
+TEST_F(NavTest, FiftyAgentsSentToOneAnchorGatherAsALooseCluster) {
+    for (int i = 0; i < 50; ++i) Agent({-6.0f + 1.2f * static_cast<float>(i % 10), 0, 15.0f + 1.2f * static_cast<float>(i / 10)});
+    const Vec3 anchor{0, 0, 0};
+    for (NavAgent* a : agents) a->SetDestination(anchor);
+    Run(12.0);
+    EXPECT_GE(ClosestPair(), 0.9f) << "two radii is the aim; one is the least";
+    EXPECT_LE(FarthestFrom(anchor), 6.0f);
+    float fastest = 0.0f;
+    for (const NavAgent* a : agents) fastest = std::max(fastest, glm::length(a->velocity()));
+    EXPECT_LT(fastest, 0.5f) << "settled";
+}
+
+TEST_F(NavTest, ClusterKeepsUpWithAMovingAnchor) {
+    for (int i = 0; i < 50; ++i) Agent({-3.0f + 0.8f * static_cast<float>(i % 8), 0, -0.8f * static_cast<float>(i / 8)}, 5.0f);
+    Vec3 anchor{0, 0, 0};
+    float worstClosest = std::numeric_limits<float>::max();
+    float farthestMidway = 0.0f;
+    int frame = 0;
+    Run(10.0, [&] {
+        anchor.z += 3.0f * static_cast<float>(kFrame);
+        for (NavAgent* a : agents) a->SetDestination(anchor);
+        if (++frame > 120) worstClosest = std::min(worstClosest, ClosestPair());
+        if (frame == 300) farthestMidway = FarthestFrom(anchor);
+    });
+    EXPECT_LE(FarthestFrom(anchor), 10.0f) << "a comet behind the anchor, not a trail";
+    EXPECT_LE(FarthestFrom(anchor), farthestMidway + 0.5f) << "not falling behind";
+    EXPECT_GE(worstClosest, 0.5f);
+    Vec3 mean(0.0f);
+    for (const NavAgent* a : agents) mean += a->velocity() / 50.0f;
+    EXPECT_NEAR(mean.z, 3.0f, 0.3f) << "moving with the anchor";
+}
+
+TEST_F(NavTest, SwitchedOffAgentsStandStillAndPushNoOneWhileStoppedOnesMakeWay) {
+    NavAgent& off = Agent({0, 0, 0});
+    NavAgent& crowded = Agent({0, 0, 0.3f});
+    NavAgent& stopped = Agent({5, 0, 0});
+    NavAgent& walker = Agent({5, 0, -4});
+    off.SetDestination({20, 0, 0});
+    off.SetEnabled(false);
+    stopped.SetDestination({5, 0, 10});
+    stopped.isStopped = true;
+    walker.SetDestination({5, 0, 4});  // straight through the stopped one
+    Run(3.0);
+    EXPECT_EQ(off.transform().position(), Vec3(0, 0, 0));
+    EXPECT_EQ(crowded.transform().position(), Vec3(0, 0, 0.3f)) << "a switched-off agent takes no room";
+    EXPECT_GT(Flat(stopped.transform().position(), Vec3(5, 0, 0)), 0.1f) << "pushed aside";
+    EXPECT_GT(Flat(stopped.transform().position(), stopped.destination()), 6.0f) << "but it does not walk";
+    EXPECT_GE(Flat(stopped.transform().position(), walker.transform().position()), 0.9f);
+
+    off.SetEnabled(true);
+    Run(1.0);
+    EXPECT_GT(off.transform().position().x, 1.0f);
+    EXPECT_EQ(nav.agentCount(), 4u);
+}
+
+TEST_F(NavTest, WarpMovesAtOnceAndAtRest) {
+    NavAgent& agent = Agent({0, 0, 0});
+    agent.SetDestination({0, 0, 50});
+    Run(1.0);
+    ASSERT_GT(glm::length(agent.velocity()), 1.0f);
+    agent.Warp({3, 2, 1});
+    EXPECT_EQ(agent.transform().position(), Vec3(3, 2, 1));
+    EXPECT_EQ(agent.velocity(), Vec3(0.0f));
+    world.Step(kFrame);
+    EXPECT_LT(Flat(agent.transform().position(), {3, 2, 1}), 8.0f * kFrame * kFrame + 1e-4f) << "starts from rest";
+}
+
+TEST(NavRegistrationTest, TemplatesSetEveryAgentField) {
+    RegisterNavComponents(ComponentRegistry::Instance());
+    World world;
+    Template t{"t", "t.json", Json::parse(R"({"name": "Member", "components": [{"type": "NavAgent",
+        "speed": 6, "acceleration": 20, "angularSpeed": 720, "stoppingDistance": 0.5, "radius": 0.3,
+        "isStopped": true, "updateRotation": false}]})")};
+    GameObject& o = SceneBuilder::BuildTemplate(world, t, nullptr);
+    world.ActivateTree({&o});
+    const auto* agent = o.GetComponent<NavAgent>();
+    ASSERT_TRUE(agent);
+    EXPECT_FLOAT_EQ(agent->speed, 6.0f);
+    EXPECT_FLOAT_EQ(agent->acceleration, 20.0f);
+    EXPECT_FLOAT_EQ(agent->angularSpeed, 720.0f);
+    EXPECT_FLOAT_EQ(agent->stoppingDistance, 0.5f);
+    EXPECT_FLOAT_EQ(agent->radius, 0.3f);
+    EXPECT_TRUE(agent->isStopped);
+    EXPECT_FALSE(agent->updateRotation);
+    EXPECT_EQ(NavSystem::Of(world).agentCount(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// World values through parent chains, including the cached world matrices going stale.
+#include <gtest/gtest.h>
+
+#include "platform/scene/world.h"
+
+using namespace platform;
+
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(TransformTest, ChildrenFollowEveryChangeOfTheirAncestors) {
+    World world;
+    Transform& a = world.CreateObject("a").transform();
+    Transform& b = world.CreateObject("b").transform();
+    Transform& c = world.CreateObject("c").transform();
+    b.SetParent(&a, false);
+    c.SetParent(&b, false);
+    c.SetLocalPosition({1, 0, 0});
+    ExpectNear(c.position(), {1, 0, 0});
+    a.SetLocalPosition({0, 0, 10});  // read, then move the root: the grandchild must follow
+    ExpectNear(c.position(), {1, 0, 10});
+    b.SetLocalEulerAngles({0, 90, 0});  // +x turns to -z under a quarter turn about y
+    ExpectNear(c.position(), {0, 0, 9});
+    a.SetLocalScale(Vec3(2.0f));
+    ExpectNear(c.position(), {0, 0, 8});
+    c.SetPosition({5, 5, 5});
+    ExpectNear(c.position(), {5, 5, 5});
+    ExpectNear(c.InverseTransformPoint(c.position()), {0, 0, 0});
+}
+
+TEST(TransformTest, ReparentingKeepsOrDropsTheWorldPlacement) {
+    World world;
+    Transform& parent = world.CreateObject("p").transform();
+    Transform& child = world.CreateObject("c").transform();
+    parent.SetPosition({10, 0, 0});
+    parent.SetLocalEulerAngles({0, 45, 0});
+    child.SetPosition({1, 2, 3});
+    child.SetParent(&parent, true);
+    ExpectNear(child.position(), {1, 2, 3});
+    child.SetParent(nullptr, false);
+    ExpectNear(child.position(), child.localPosition());
+    child.SetParent(&parent, false);
+    ExpectNear(child.position(), parent.TransformPoint(child.localPosition()));
+    world.DestroyImmediate(parent.gameObject());
+    EXPECT_EQ(world.objectCount(), 0u) << "children go with their parent";
+}
+
+TEST(TransformTest, EulerAnglesRoundTripThroughQuaternions) {
+    for (Vec3 e : {Vec3(0, 0, 0), Vec3(30, 45, 60), Vec3(350, 10, 200), Vec3(80, 270, 5)}) {
+        const Quat q = EulerToQuat(e);
+        const Quat back = EulerToQuat(QuatToEuler(q));
+        EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f) << e.x << " " << e.y << " " << e.z;
+    }
+    World world;
+    Transform& t = world.CreateObject("t").transform();
+    t.LookAt({10, 0, 10});
+    EXPECT_NEAR(t.eulerAngles().y, 45.0f, 1e-3f);
+    ExpectNear(t.forward(), glm::normalize(Vec3(1, 0, 1)));
+}
+
+}  // namespace
