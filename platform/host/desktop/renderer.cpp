@@ -177,8 +177,8 @@ void GlRenderer::Capture(const World& world) {
         view_.projection = glm::perspectiveLH_NO(glm::radians(60.0f), screen_.x / screen_.y, 0.3f, 1000.0f);
         view_.position = eye;
         view_.background = kPlaceholderSky;
-        const Mat4 ground = glm::scale(glm::translate(Mat4(1.0f), {0.0f, 0.0f, 120.0f}), {8.0f, 1.0f, 30.0f});
-        const Mat4 track = glm::scale(glm::translate(Mat4(1.0f), {0.0f, 0.02f, 120.0f}), {1.0f, 1.0f, 30.0f});
+        const Mat4 ground = glm::scale(glm::translate(Mat4(1.0f), {0.0f, 0.0f, 120.0f}), {80.0f, 1.0f, 300.0f});
+        const Mat4 track = glm::scale(glm::translate(Mat4(1.0f), {0.0f, 0.02f, 120.0f}), {10.0f, 1.0f, 300.0f});
         drawList_.Add(MeshKind::Plane, Shader::Lit, ground, kPlaceholderGround);
         drawList_.Add(MeshKind::Plane, Shader::Lit, track, kPlaceholderTrack);
     } else {

@@ -15,7 +15,6 @@ namespace platform {
 namespace {
 
 constexpr Vec4 kOwnColour{1.0f, 1.0f, 1.0f, 0.0f};
-constexpr Vec4 kGunMetal{0.16f, 0.16f, 0.18f, 1.0f};
 constexpr Vec4 kFrameWhite{0.95f, 0.95f, 0.95f, 1.0f};
 constexpr Vec4 kRoofRed{0.72f, 0.18f, 0.16f, 1.0f};
 constexpr Vec4 kDoorBrown{0.30f, 0.18f, 0.10f, 1.0f};
@@ -193,35 +192,42 @@ MeshData Faceted(MeshData smooth) {
     return out;
 }
 
+// Figures are modelled standing on y = 0, `width` wide for a height of 1, then fitted into the
+// unit box; scaled back to that width (the prefabs scale them about half as wide as tall) they
+// keep their shape.
+Mat4 IntoUnitBox(float width) {
+    return glm::scale(Mat4(1.0f), {1.0f / width, 1.0f, 1.0f / width}) * glm::translate(Mat4(1.0f), {0.0f, -0.5f, 0.0f});
+}
+
 MeshData Character() {
     MeshBuilder b;
-    b.Box({-0.13f, 0.27f, 0.0f}, {0.18f, 0.54f, 0.22f});
-    b.Box({0.13f, 0.27f, 0.0f}, {0.18f, 0.54f, 0.22f});
+    b.SetTransform(IntoUnitBox(0.49f));
+    b.Box({-0.06f, 0.16f, 0.0f}, {0.09f, 0.32f, 0.11f});
+    b.Box({0.06f, 0.16f, 0.0f}, {0.09f, 0.32f, 0.11f});
     // Few sides: crowds are hundreds strong, and the faceted look wants them anyway.
-    b.Capsule({0.0f, 0.92f, 0.0f}, 0.27f, 0.95f, 2, 6);
-    b.Sphere({0.0f, 1.56f, 0.0f}, 0.24f, 4, 6);
-    b.Box({0.26f, 1.08f, 0.14f}, {0.12f, 0.12f, 0.34f});  // arm
-    b.SetPaint(kGunMetal);
-    b.Box({0.26f, 1.12f, 0.42f}, {0.1f, 0.13f, 0.5f});
+    b.Capsule({0.0f, 0.5f, 0.0f}, 0.12f, 0.44f, 2, 6);
+    b.Sphere({0.0f, 0.87f, 0.0f}, 0.13f, 4, 6);
+    // Both arms reach forward to where the prefabs hold a gun.
+    b.Box({0.15f, 0.64f, 0.1f}, {0.07f, 0.07f, 0.24f});
+    b.Box({-0.15f, 0.64f, 0.1f}, {0.07f, 0.07f, 0.24f});
     return Faceted(b.Take());
 }
 
 MeshData Boss() {
     MeshBuilder b;
+    b.SetTransform(IntoUnitBox(0.5f));
     b.SetPaint(kShadeDark);
-    b.Box({-0.38f, 0.45f, 0.0f}, {0.5f, 0.9f, 0.6f});
-    b.Box({0.38f, 0.45f, 0.0f}, {0.5f, 0.9f, 0.6f});
+    b.Box({-0.08f, 0.15f, 0.0f}, {0.13f, 0.3f, 0.18f});
+    b.Box({0.08f, 0.15f, 0.0f}, {0.13f, 0.3f, 0.18f});
     b.SetPaint(kOwnColour);
-    b.Box({0.0f, 1.55f, 0.0f}, {1.6f, 1.35f, 1.0f});
-    b.Box({-1.0f, 1.5f, 0.1f}, {0.4f, 1.2f, 0.45f});
-    b.Box({1.0f, 1.5f, 0.1f}, {0.4f, 1.2f, 0.45f});
+    b.Box({0.0f, 0.5f, 0.0f}, {0.34f, 0.42f, 0.28f});
+    b.Box({-0.21f, 0.5f, 0.03f}, {0.08f, 0.38f, 0.13f});
+    b.Box({0.21f, 0.5f, 0.03f}, {0.08f, 0.38f, 0.13f});
     b.SetPaint(kShadeLight);
-    b.Box({0.0f, 2.55f, 0.05f}, {0.8f, 0.7f, 0.75f});
+    b.Box({0.0f, 0.82f, 0.02f}, {0.2f, 0.22f, 0.22f});
     b.SetPaint(kBone);
-    b.Cone({-0.3f, 2.88f, 0.05f}, 0.12f, 0.35f, 6);
-    b.Cone({0.3f, 2.88f, 0.05f}, 0.12f, 0.35f, 6);
-    b.SetPaint(kGunMetal);
-    b.Box({1.0f, 0.85f, 0.35f}, {0.5f, 0.35f, 0.9f});
+    b.Cone({-0.07f, 0.93f, 0.02f}, 0.03f, 0.07f, 6);
+    b.Cone({0.07f, 0.93f, 0.02f}, 0.03f, 0.07f, 6);
     return Faceted(b.Take());
 }
 
@@ -240,14 +246,15 @@ MeshData Castle() {
     return Faceted(b.Take());
 }
 
+// Full size: the gate a half of the crowd runs through, as its trigger is.
 MeshData Gate() {
     MeshBuilder b;
     b.SetPaint(kFrameWhite);
-    b.Box({-0.46f, 0.5f, 0.0f}, {0.08f, 1.0f, 0.08f});
-    b.Box({0.46f, 0.5f, 0.0f}, {0.08f, 1.0f, 0.08f});
-    b.Box({0.0f, 0.96f, 0.0f}, {1.0f, 0.08f, 0.08f});
+    b.Box({-1.92f, 1.5f, 0.0f}, {0.16f, 3.0f, 0.16f});
+    b.Box({1.92f, 1.5f, 0.0f}, {0.16f, 3.0f, 0.16f});
+    b.Box({0.0f, 2.92f, 0.0f}, {4.0f, 0.16f, 0.16f});
     b.SetPaint(kOwnColour);
-    b.Box({0.0f, 0.46f, 0.0f}, {0.84f, 0.84f, 0.02f});
+    b.Box({0.0f, 1.42f, 0.0f}, {3.68f, 2.84f, 0.04f});
     return b.Take();
 }
 
@@ -255,15 +262,15 @@ MeshData Bullet() {
     MeshBuilder b;
     // Lengthwise along +z: turn the y axis onto z.
     b.SetTransform(glm::rotate(Mat4(1.0f), std::numbers::pi_v<float> * 0.5f, Vec3(1, 0, 0)));
-    b.Capsule({0.0f, 0.0f, 0.0f}, 0.06f, 0.5f, 2, 6);
+    b.Capsule({0.0f, 0.0f, 0.0f}, 0.05f, 0.3f, 2, 6);
     return b.Take();
 }
 
 MeshData Step() {
     MeshBuilder b;
-    b.Box({0.0f, 0.45f, 0.0f}, {1.0f, 0.9f, 1.0f});
+    b.Box({0.0f, -0.05f, 0.0f}, {1.0f, 0.9f, 1.0f});
     b.SetPaint(kShadeLight);
-    b.Box({0.0f, 0.95f, 0.0f}, {1.0f, 0.1f, 1.0f});
+    b.Box({0.0f, 0.45f, 0.0f}, {1.0f, 0.1f, 1.0f});
     return b.Take();
 }
 
@@ -277,7 +284,7 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Capsule: b.Capsule(Vec3(0.0f), 0.5f, 2.0f, 4, 12); return b.Take();
         case MeshKind::Cylinder: b.Cylinder({0.0f, -1.0f, 0.0f}, 0.5f, 2.0f, 12); return Faceted(b.Take());
         case MeshKind::Cone: b.Cone({0.0f, -0.5f, 0.0f}, 0.5f, 1.0f, 10); return Faceted(b.Take());
-        case MeshKind::Plane: b.Rectangle(Vec3(0.0f), {0, 0, 5}, {5, 0, 0}); return b.Take();
+        case MeshKind::Plane: b.Rectangle(Vec3(0.0f), {0, 0, 0.5f}, {0.5f, 0, 0}); return b.Take();
         case MeshKind::Quad:
         case MeshKind::Particle: b.Rectangle(Vec3(0.0f), {0, 0.5f, 0}, {0.5f, 0, 0}); return b.Take();
         case MeshKind::Character: return Character();

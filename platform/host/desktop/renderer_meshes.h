@@ -1,9 +1,12 @@
-// The renderer's low-poly meshes, built in code. Sizes follow the usual primitive
-// conventions so scene scales read the same everywhere:
-//   Cube 1×1×1, Sphere diameter 1, Capsule and Cylinder 2 high with radius 0.5, Cone 1 high
-//   (apex up), all centred; Plane 10×10 on XZ facing +y; Quad and Particle 1×1 on XY facing −z.
-//   Character (1.8 high), Boss (3 high), Castle (8 wide, 7 high) and Step (1×1×1) stand on
-//   y = 0; Gate is a 1×1 frame standing on y = 0; Bullet is 0.5 long along +z. Figures face +z.
+// The renderer's low-poly meshes, built in code. Most fill the unit box [-0.5, 0.5]³, centred,
+// so a scene's scale is the object's size, as with Cube:
+//   Cube, Sphere (diameter 1), Capsule and Cylinder (upright), Cone (apex up), Step (a block
+//   with a lighter top), Character and Boss (figures facing +z, modelled about half as wide as
+//   tall: scaled 0.22 × 0.45 × 0.22, or 1 × 2 × 1, they keep their shape; guns are the
+//   prefabs' own parts); Plane (1 × 1 on XZ facing +y); Quad and Particle (1 × 1 on XY facing
+//   −z); Bullet (0.1 wide, 0.3 long along +z).
+// Two are full size, standing on y = 0: Gate (4 wide, 3 high, as the gate's trigger) and Castle
+// (8.5 wide, 7 high, its door facing −z).
 // Axes are the scene's (+x right, +y up, +z forward), a left-handed frame.
 #pragma once
 

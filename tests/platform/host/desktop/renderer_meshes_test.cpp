@@ -105,29 +105,36 @@ TEST(RendererMeshes, PrimitivesAreClosedWithTheirUsualSizeAndVolume) {
     }
 }
 
-TEST(RendererMeshes, FlatPiecesAndFiguresSitWhereScenesPlaceThem) {
-    const Bounds plane = BoundsOf(BuildMesh(MeshKind::Plane));
-    EXPECT_EQ(plane.min, Vec3(-5.0f, 0.0f, -5.0f));
-    EXPECT_EQ(plane.max, Vec3(5.0f, 0.0f, 5.0f));
+TEST(RendererMeshes, PiecesAndFiguresHaveTheSizesScenesScaleThemFrom) {
+    struct Case {
+        MeshKind kind;
+        Vec3 min, max;
+        float tolerance;
+        bool fillsDepth = true;
+    };
+    for (const Case& c : {Case{MeshKind::Plane, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, 0.0f},
+                          Case{MeshKind::Quad, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, 0.0f},
+                          Case{MeshKind::Step, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
+                          Case{MeshKind::Character, Vec3(-0.5f), Vec3(0.5f), 0.15f, false},
+                          Case{MeshKind::Boss, Vec3(-0.5f), Vec3(0.5f), 0.15f, false},
+                          Case{MeshKind::Bullet, {-0.05f, -0.05f, -0.15f}, {0.05f, 0.05f, 0.15f}, 0.01f},
+                          Case{MeshKind::Gate, {-2.0f, 0.0f, -0.08f}, {2.0f, 3.0f, 0.08f}, 1e-5f},
+                          Case{MeshKind::Castle, {-4.25f, 0.0f, -2.2f}, {4.25f, 7.0f, 2.0f}, 0.05f}}) {
+        SCOPED_TRACE(std::string(MeshKindName(c.kind)));
+        const Bounds b = BoundsOf(BuildMesh(c.kind));
+        for (int axis = 0; axis < (c.fillsDepth ? 3 : 2); ++axis) {
+            EXPECT_NEAR(b.min[axis], c.min[axis], c.tolerance) << axis;
+            EXPECT_NEAR(b.max[axis], c.max[axis], c.tolerance) << axis;
+        }
+        EXPECT_GE(b.min.z, c.min.z - c.tolerance);
+        EXPECT_LE(b.max.z, c.max.z + c.tolerance);
+    }
+    // Figures stand exactly on the box's floor, so a prefab's offset puts their feet on the ground.
+    EXPECT_NEAR(BoundsOf(BuildMesh(MeshKind::Character)).min.y, -0.5f, 1e-5f);
+    EXPECT_NEAR(BoundsOf(BuildMesh(MeshKind::Boss)).min.y, -0.5f, 1e-5f);
     EXPECT_EQ(BuildMesh(MeshKind::Plane).vertices[0].normal, Vec3(0, 1, 0));
     // Quads face the camera that looks along +z.
     EXPECT_EQ(BuildMesh(MeshKind::Quad).vertices[0].normal, Vec3(0, 0, -1));
-
-    for (const auto& [kind, height] : {std::pair{MeshKind::Character, 1.8f}, std::pair{MeshKind::Boss, 3.0f},
-                                      std::pair{MeshKind::Castle, 7.0f}, std::pair{MeshKind::Step, 1.0f},
-                                      std::pair{MeshKind::Gate, 1.0f}}) {
-        SCOPED_TRACE(std::string(MeshKindName(kind)));
-        const Bounds b = BoundsOf(BuildMesh(kind));
-        EXPECT_NEAR(b.min.y, 0.0f, 1e-4f) << "stands on the ground";
-        EXPECT_NEAR(b.max.y, height, height * 0.1f);
-        EXPECT_NEAR(b.min.x, -b.max.x, 0.15f * height) << "centred across";
-    }
-    // The gun points the way the figure faces.
-    const Bounds character = BoundsOf(BuildMesh(MeshKind::Character));
-    EXPECT_GT(character.max.z, -character.min.z + 0.2f);
-    const Bounds bullet = BoundsOf(BuildMesh(MeshKind::Bullet));
-    EXPECT_NEAR(bullet.max.z - bullet.min.z, 0.5f, 1e-3f);
-    EXPECT_LT(bullet.max.x - bullet.min.x, 0.2f);
 }
 
 }  // namespace
