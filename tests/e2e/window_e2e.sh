@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# End to end in a real window: starts `throng window` on a virtual X server (Xvfb), clicks
-# into it with xdotool, closes it as a window manager would, and checks the dump written at
-# quit. Each check is a function named check_*, listed in CHECKS below; a new behaviour gets
+# End to end in a real window: starts `throng window` on a virtual X server (Xvfb), presses
+# the start button and swipes with xdotool, closes the window as a window manager would, and
+# checks the dump written at quit. Each check is a function named check_*, listed in CHECKS below; a new behaviour gets
 # its own function and a line there.
 #
 #   tests/e2e/window_e2e.sh            uses build/default/app/throng
@@ -74,12 +74,25 @@ check_store_saved() {
     [[ "$(dump_query 'd["store"].get("DATE_INITIALIZED", "")')" != "" ]] || fail "DATE_INITIALIZED was not saved"
 }
 
-CHECKS=(check_scene_handover check_store_saved)
+# The click on the start button (see the run below) set the crowd running.
+check_run_started() {
+    [[ "$(dump_query 'd["game"].get("isStart")')" == True ]] || fail "the start button click did not start the run"
+    [[ "$(dump_query 'd["game"].get("crowdZ", 0) > 0.5')" == True ]] ||
+        fail "the crowd did not move forward: crowdZ is $(dump_query 'd["game"].get("crowdZ")')"
+}
+
+# The drag across the window reached the crowd's steering as a swipe to the right.
+check_swipe_seen() {
+    [[ "$(dump_query '"right swipe" in d["console"]')" == True ]] || fail "no right swipe in the console"
+}
+
+CHECKS=(check_scene_handover check_store_saved check_run_started check_swipe_seen)
 
 # ---- the run --------------------------------------------------------------------------------
 
 # The real window, not the offscreen stand-in CI uses for pictures; no sound card here.
-env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$binary" window --data-dir "$data" --dump "$dump" \
+# 540 × 960 points: the clicks below are placed for that size.
+env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$binary" window --size 540x960 --data-dir "$data" --dump "$dump" \
     >"$work/out" 2>"$work/err" &
 pid=$!
 
@@ -94,10 +107,17 @@ done
 
 # The loading scene hands over after half a second; give it time on a busy machine.
 sleep 2
-xdotool mousemove --window "$window" 270 700 click 1
+# The start button sits centred, 260 canvas units above the bottom: at half scale, 130 points.
+xdotool mousemove --window "$window" 270 830 click 1
 sleep 0.5
-xdotool mousemove --window "$window" 200 600 mousedown 1 mousemove --window "$window" 340 600 mouseup 1
-sleep 0.5
+# A drag to the right across the middle of the screen, in steps as a finger moves.
+xdotool mousemove --window "$window" 200 500 mousedown 1
+for x in 230 260 290 320 350; do
+    sleep 0.05
+    xdotool mousemove --window "$window" "$x" 500
+done
+xdotool mouseup 1
+sleep 1
 
 python3 "$here/close_window.py" "$window" || fail "could not ask the window to close"
 for _ in $(seq 1 100); do
