@@ -8,9 +8,11 @@
 #include "platform/host/desktop/audio_out.h"
 #include "platform/host/desktop/desktop_host.h"
 #include "platform/host/desktop/renderer.h"
+#include "platform/host/desktop/screen_overlay.h"
 #include "platform/host/desktop/screenshot.h"
 #include "platform/host/desktop/sdl_window.h"
 #include "platform/scene/load_context.h"
+#include "platform/services/local_device.h"
 
 using namespace platform;
 
@@ -37,6 +39,8 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
     try {
         GlWindow window({.title = "Throng", .width = options.width, .height = options.height});
         const SystemClock clock;
+        // Outlives the session: the ad service calls it.
+        ScreenOverlay overlay;
         RunOptions run;
         run.dataDir = options.dataDir.empty() ? GameApp::PlayerDataDir() : options.dataDir;
         std::tie(run.width, run.height) = window.drawableSize();
@@ -45,10 +49,20 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
         std::unique_ptr<AudioOut> audio = AudioOut::Open(session.mixer(), error);
         if (!audio) err << "throng: no sound (" << error << ")\n";
         GlRenderer renderer;
-        DesktopHost host(session.world(), session.input(), session.display(), session.mixer(), window, renderer, audio.get());
+        DesktopHost host(session.world(), session.input(), session.display(), session.mixer(), window, renderer, audio.get(),
+                         &overlay);
+        LocalServices& services = session.services();
+        services.ads.SetPresenter([&overlay](const AdInfo& ad, AdControls controls) { overlay.Present(ad, std::move(controls)); });
 
         const auto start = std::chrono::steady_clock::now();
+        std::size_t toastsShown = services.device.Toasts().size();
         while (host.Frame()) {
+            const auto banner = services.ads.Banner(services.ads.Settings().account.bannerUnit);
+            overlay.SetBanner(banner && banner->visible && banner->loaded ? std::optional(banner->position) : std::nullopt);
+            if (const auto toasts = services.device.Toasts(); toasts.size() > toastsShown) {
+                toastsShown = toasts.size();
+                overlay.Toast(toasts.back());
+            }
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (stop.load() || (options.seconds && elapsed >= *options.seconds)) host.Quit();
         }

@@ -7,11 +7,41 @@
 namespace platform {
 
 DesktopHost::DesktopHost(World& world, InputState& input, DisplayState& display, AudioMixer& mixer, GlWindow& window,
-                         GlRenderer& renderer, AudioOut* audio)
-    : world_(world), input_(input), display_(display), mixer_(mixer), window_(window), renderer_(renderer), audio_(audio) {
+                         GlRenderer& renderer, AudioOut* audio, ScreenOverlay* overlay)
+    : world_(world),
+      input_(input),
+      display_(display),
+      mixer_(mixer),
+      window_(window),
+      renderer_(renderer),
+      audio_(audio),
+      overlay_(overlay) {
     display_.fullScreen = window_.fullScreen();
     SyncDisplay();
-    world_.SetRenderHook([this] { renderer_.Capture(world_); });
+    world_.SetRenderHook([this] {
+        if (overlay_) overlay_->Paint({static_cast<float>(display_.width), static_cast<float>(display_.height)}, overlayItems_);
+        renderer_.Capture(world_, overlayItems_);
+    });
+}
+
+void DesktopHost::Pointer(PointerPhase phase, Vec2 position) {
+    if (overlay_) {
+        // Closing an ad sets the service's notifications going.
+        const auto lock = LockAudio();
+        const Vec2 screen{static_cast<float>(display_.width), static_cast<float>(display_.height)};
+        // A press the game saw before the ad came up ends for the game now.
+        if (overlay_->blocking() && gameHeld_) {
+            gameHeld_ = false;
+            input_.PointerUp(input_.pointerPosition());
+        }
+        if (overlay_->HandlePointer(phase, position, screen)) return;
+    }
+    switch (phase) {
+        case PointerPhase::Down: input_.PointerDown(position); break;
+        case PointerPhase::Move: input_.PointerMove(position); break;
+        case PointerPhase::Up: input_.PointerUp(position); break;
+    }
+    if (phase != PointerPhase::Move) gameHeld_ = phase == PointerPhase::Down;
 }
 
 DesktopHost::~DesktopHost() { world_.SetRenderHook(nullptr); }
@@ -85,14 +115,14 @@ void DesktopHost::Handle(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse events; the finger events carry them.
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-                input_.PointerDown(PointerFromWindow(event.button.x, event.button.y));
+                Pointer(PointerPhase::Down, PointerFromWindow(event.button.x, event.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-                input_.PointerUp(PointerFromWindow(event.button.x, event.button.y));
+                Pointer(PointerPhase::Up, PointerFromWindow(event.button.x, event.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) input_.PointerMove(PointerFromWindow(event.motion.x, event.motion.y));
+            if (event.motion.which != SDL_TOUCH_MOUSEID) Pointer(PointerPhase::Move, PointerFromWindow(event.motion.x, event.motion.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -102,10 +132,10 @@ void DesktopHost::Handle(const SDL_Event& event) {
             if (!finger_ || *finger_ != f.fingerId) break;  // only the first finger is the pointer
             const auto [dw, dh] = window_.drawableSize();
             const Vec2 at{f.x * static_cast<float>(dw), (1.0f - f.y) * static_cast<float>(dh)};
-            if (event.type == SDL_FINGERDOWN) input_.PointerDown(at);
-            else if (event.type == SDL_FINGERMOTION) input_.PointerMove(at);
+            if (event.type == SDL_FINGERDOWN) Pointer(PointerPhase::Down, at);
+            else if (event.type == SDL_FINGERMOTION) Pointer(PointerPhase::Move, at);
             else {
-                input_.PointerUp(at);
+                Pointer(PointerPhase::Up, at);
                 finger_.reset();
             }
             break;
@@ -113,7 +143,13 @@ void DesktopHost::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
             if (event.key.keysym.sym == SDLK_F11) display_.fullScreen = !display_.fullScreen;
-            if (const auto key = KeyFromSdl(event.key.keysym.sym)) input_.KeyDown(*key);
+            if (const auto key = KeyFromSdl(event.key.keysym.sym)) {
+                if (overlay_) {
+                    const auto lock = LockAudio();
+                    if (overlay_->HandleKey(*key)) break;
+                }
+                input_.KeyDown(*key);
+            }
             break;
         default: break;
     }
@@ -139,6 +175,7 @@ bool DesktopHost::Frame() {
         world_.Step(seconds);
     }
     if (!audio_) mixer_.Advance(seconds);
+    if (overlay_) overlay_->Advance(seconds);
 
     const auto [w, h] = window_.drawableSize();
     renderer_.Draw(w, h);

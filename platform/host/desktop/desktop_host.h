@@ -5,6 +5,7 @@
 //   mouse, first finger → primary pointer (origin bottom-left, in drawable pixels)
 //   keys → KeyCode; F11 toggles full screen
 //   close → quit notification; minimise / restore → pause / resume; focus → focus
+//   while a full-screen ad is up (the overlay), taps and keys go to it instead
 //
 // While minimised the World is not stepped.
 #pragma once
@@ -13,12 +14,14 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/display/display.h"
 #include "platform/host/desktop/audio_out.h"
 #include "platform/host/desktop/frame_pacing.h"
 #include "platform/host/desktop/renderer.h"
+#include "platform/host/desktop/screen_overlay.h"
 #include "platform/host/desktop/sdl_window.h"
 #include "platform/input/input.h"
 #include "platform/scene/world.h"
@@ -28,8 +31,9 @@ namespace platform {
 class DesktopHost {
 public:
     // `audio` may be null (no device): players then advance on the main thread, as headless.
+    // `overlay` may be null: nothing is drawn over the game and every tap reaches it.
     DesktopHost(World& world, InputState& input, DisplayState& display, AudioMixer& mixer, GlWindow& window,
-                GlRenderer& renderer, AudioOut* audio);
+                GlRenderer& renderer, AudioOut* audio, ScreenOverlay* overlay = nullptr);
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
@@ -51,6 +55,8 @@ private:
     void SetPaused(bool paused);
     void SyncDisplay();
     [[nodiscard]] Vec2 PointerFromWindow(int x, int y) const;
+    // To the overlay when it takes it, else to the game.
+    void Pointer(PointerPhase phase, Vec2 position);
     [[nodiscard]] double Now() const;
 
     World& world_;
@@ -60,10 +66,13 @@ private:
     GlWindow& window_;
     GlRenderer& renderer_;
     AudioOut* audio_;
+    ScreenOverlay* overlay_;
+    std::vector<OverlayItem> overlayItems_;
     FramePacer pacer_;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     double lastFrame_ = -1.0;
     std::optional<SDL_FingerID> finger_;
+    bool gameHeld_ = false;  // the game saw the pointer go down and not yet up
     bool quit_ = false;
     bool paused_ = false;
 };

@@ -166,7 +166,7 @@ void GlRenderer::BuildAtlas() {
     static_cast<void>(atlas_.TakeDirtyRows());
 }
 
-void GlRenderer::Capture(const World& world) {
+void GlRenderer::Capture(const World& world, std::span<const OverlayItem> overlay) {
     const auto start = Clock::now();
     screen_ = {static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height()))};
     GatherDrawables(world, drawList_);
@@ -188,6 +188,7 @@ void GlRenderer::Capture(const World& world) {
     painter_.PaintLabels(world, view_, flat_);
     labelVertices_ = flat_.size();
     painter_.PaintCanvases(world, flat_);
+    painter_.PaintOverlay(overlay, flat_);
 
     sprites_.clear();
     for (const SpriteInstance& s : drawList_.sprites()) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Reads what `world` shows now, at the bound display's size.
-    void Capture(const World& world);
+    // Reads what `world` shows now, at the bound display's size, with the host's overlay on top.
+    void Capture(const World& world, std::span<const OverlayItem> overlay = {});
     // Draws the last capture into the bound framebuffer, `width` × `height` pixels.
     void Draw(int width, int height);
 

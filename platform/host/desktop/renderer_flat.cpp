@@ -169,6 +169,27 @@ void FlatPainter::PaintText(const Text& text, const UiFrame& frame, std::vector<
     }
 }
 
+void FlatPainter::PaintOverlay(std::span<const OverlayItem> items, std::vector<FlatVertex>& out) {
+    const UiFrame pixels = ScreenFrame(1.0f);
+    for (const OverlayItem& item : items) {
+        const Vec2 lo = item.rect.min, hi = item.rect.max();
+        if (item.colour.a > 0.0f) {
+            const AtlasUv solid{resources_.atlas.solidUv(), resources_.atlas.solidUv()};
+            PushQuad(out, {Vec3(lo, 0.0f), Vec3(hi.x, lo.y, 0.0f), Vec3(hi, 0.0f), Vec3(lo.x, hi.y, 0.0f)}, solid,
+                     PackColour(item.colour));
+        }
+        Font* font = FontFor(FontStyle::Bold);
+        if (item.text.empty() || !font || item.fontSize <= 0.0f) continue;
+        quads_.clear();
+        layout_.Layout(*font, resources_.atlas, {item.text, item.fontSize, item.rect.size, TextAnchor::MiddleCenter, true}, &quads_);
+        const auto packed = PackColour(item.textColour);
+        for (const GlyphQuad& q : quads_) {
+            const Vec2 a = ToScreen(pixels, lo + q.min), b = ToScreen(pixels, lo + q.max);
+            PushQuad(out, {Vec3(a, 0.0f), Vec3(b.x, a.y, 0.0f), Vec3(b, 0.0f), Vec3(a.x, b.y, 0.0f)}, q.uv, packed);
+        }
+    }
+}
+
 void FlatPainter::PaintLabels(const World& world, const CameraView& camera, std::vector<FlatVertex>& out) {
     // Labels stand upright and turn to face the camera, like signs: tilting back with a camera
     // that looks down would sink their tops into the gate or wall they stand on. The view's

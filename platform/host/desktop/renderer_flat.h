@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/host/desktop/renderer_atlas.h"
 #include "platform/host/desktop/renderer_font.h"
 #include "platform/host/desktop/renderer_text.h"
+#include "platform/host/desktop/screen_overlay.h"
 #include "platform/math/types.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/sprite.h"
@@ -55,6 +57,8 @@ public:
     // Appends every drawn canvas of `world`: canvases by sortingOrder (ties: the older first),
     // within one in hierarchy order.
     void PaintCanvases(const World& world, std::vector<FlatVertex>& out);
+    // Appends the host's own overlay (ads, toasts) in screen pixels, labels in the bold face.
+    void PaintOverlay(std::span<const OverlayItem> items, std::vector<FlatVertex>& out);
     // Appends every active TextMesh, upright and turned to face the camera.
     void PaintLabels(const World& world, const CameraView& camera, std::vector<FlatVertex>& out);
 

@@ -23,7 +23,7 @@ protected:
         if (IsSkipped()) return;
         engine.display.width = engine.display.height = 5;  // the host sizes it from the window
         renderer.emplace();
-        host.emplace(engine.world, input, engine.display, engine.mixer, *window, *renderer, nullptr);
+        host.emplace(engine.world, input, engine.display, engine.mixer, *window, *renderer, nullptr, &overlay);
         notifications = &engine.world.CreateObject("Listener").AddComponent<Notifications>();
     }
     void TearDown() override {
@@ -66,6 +66,7 @@ protected:
     }
 
     InputState input;
+    ScreenOverlay overlay;
     std::optional<GlRenderer> renderer;
     std::optional<DesktopHost> host;
     Notifications* notifications = nullptr;
@@ -92,6 +93,24 @@ TEST_F(DesktopHostTest, TheMouseAndTheFirstFingerAreThePointerWithTheOriginAtThe
     EXPECT_EQ(events[3].phase, PointerPhase::Move);
     EXPECT_EQ(events[4].phase, PointerPhase::Up);
     EXPECT_EQ(events[4].position, Vec2(kWidth * 0.25f, kHeight * 0.75f));
+}
+
+TEST_F(DesktopHostTest, WhileAnAdIsUpTapsAndKeysGoToItAndAHeldPressEndsForTheGame) {
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    int closes = 0;
+    overlay.Present({}, {.click = {}, .close = [&](bool) { ++closes; }});
+    Send(Mouse(SDL_MOUSEBUTTONUP, 10, 20));
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 30, 30));
+    const auto events = input.pointerEvents();
+    ASSERT_EQ(events.size(), 2u) << "the press before the ad, and its end";
+    EXPECT_EQ(events[1].phase, PointerPhase::Up);
+    input.BeginFrame();
+    EXPECT_FALSE(input.pointerHeld()) << "released for the game, in the next frame too";
+    Send(Key(SDLK_ESCAPE));
+    EXPECT_FALSE(input.keyDownThisFrame(KeyCode::Escape));
+    EXPECT_EQ(closes, 1);
+    Send(Key(SDLK_ESCAPE));
+    EXPECT_TRUE(input.keyDownThisFrame(KeyCode::Escape));
 }
 
 TEST_F(DesktopHostTest, KeysArriveOnceAndF11AsksForFullScreen) {

@@ -155,6 +155,19 @@ TEST_F(RendererTest, TheUiDrawsOverTheSceneAtItsCanvasScale) {
     EXPECT_EQ(renderer->stats().drawCalls, 1) << "the whole UI in one call; no meshes";
 }
 
+TEST_F(RendererTest, TheHostsOverlayDrawsOverTheUiInTheSameCall) {
+    AddCamera({0, 0, -3});
+    AddElement(AddCanvas(), {0, 0}, {96, 96}).AddComponent<Image>().color = {1, 0, 0, 1};
+    const std::vector<OverlayItem> overlay{{{{0, 0}, {48, 96}}, {0, 1, 0, 1}, "", kWhite, 0.0f}};
+    renderer->Capture(engine.world, overlay);
+    target->Bind();
+    renderer->Draw(kWidth, kHeight);
+    pixels = ReadPixels(kWidth, kHeight);
+    EXPECT_EQ(At(10, 50), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(80, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(renderer->stats().drawCalls, 1);
+}
+
 TEST_F(RendererTest, SpritesAndLabelsTakeOneCallEachWhateverTheirNumber) {
     AddCamera({0, 0, -5});
     auto sprite = std::make_shared<Sprite>();
