@@ -54,7 +54,6 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
         LocalServices& services = session.services();
         services.ads.SetPresenter([&overlay](const AdInfo& ad, AdControls controls) { overlay.Present(ad, std::move(controls)); });
 
-        const auto start = std::chrono::steady_clock::now();
         std::size_t toastsShown = services.device.Toasts().size();
         while (host.Frame()) {
             const auto banner = services.ads.Banner(services.ads.Settings().account.bannerUnit);
@@ -63,7 +62,8 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
                 toastsShown = toasts.size();
                 overlay.Toast(toasts.back());
             }
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            // The game's own real time: a slow machine gets as many frames, only later.
+            const double elapsed = session.world().time().unscaledTime;
             if (stop.load() || (options.seconds && elapsed >= *options.seconds)) host.Quit();
         }
         const auto& t = session.world().time();

@@ -13,7 +13,7 @@ struct WindowRunOptions {
     std::string dumpFile;  // written at quit
     int width = 540;       // window points (portrait 9:16)
     int height = 960;
-    std::optional<double> seconds;  // quit after this much real time
+    std::optional<double> seconds;  // quit after this much of the game's real time
 };
 
 enum class WindowOutcome { Ran, NoDisplay };

@@ -67,7 +67,7 @@ void DesktopHost::SyncDisplay() {
         display_.height = h;
     }
     display_.refreshRate = window_.refreshRate();
-    // Game code may have asked for full screen (Screen.fullScreen); F11 asks through the same field.
+    // Game code may have asked for full screen (Screen::SetFullScreen); F11 asks the same way.
     window_.SetFullScreen(display_.fullScreen);
     window_.SetSwapInterval(display_.vSyncCount > 0 ? 1 : 0);
 }

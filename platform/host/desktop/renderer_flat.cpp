@@ -170,7 +170,6 @@ void FlatPainter::PaintText(const Text& text, const UiFrame& frame, std::vector<
 }
 
 void FlatPainter::PaintOverlay(std::span<const OverlayItem> items, std::vector<FlatVertex>& out) {
-    const UiFrame pixels = ScreenFrame(1.0f);
     for (const OverlayItem& item : items) {
         const Vec2 lo = item.rect.min, hi = item.rect.max();
         if (item.colour.a > 0.0f) {
@@ -184,7 +183,7 @@ void FlatPainter::PaintOverlay(std::span<const OverlayItem> items, std::vector<F
         layout_.Layout(*font, resources_.atlas, {item.text, item.fontSize, item.rect.size, TextAnchor::MiddleCenter, true}, &quads_);
         const auto packed = PackColour(item.textColour);
         for (const GlyphQuad& q : quads_) {
-            const Vec2 a = ToScreen(pixels, lo + q.min), b = ToScreen(pixels, lo + q.max);
+            const Vec2 a = lo + q.min, b = lo + q.max;
             PushQuad(out, {Vec3(a, 0.0f), Vec3(b.x, a.y, 0.0f), Vec3(b, 0.0f), Vec3(a.x, b.y, 0.0f)}, q.uv, packed);
         }
     }
