@@ -23,6 +23,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/display/display.h"
 #include "platform/host/platform_components.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_builder.h"
@@ -161,10 +162,39 @@ private:
 
 // (a) The run: the crowd runs at its own speed, every member fires forward; enemies stand
 // ahead and those shot are placed ahead again.
+// With `layers`, members and bullets get layers of their own that meet neither themselves nor
+// each other (no component reacts to those contacts), as the templates could declare.
+class BulletAndMemberLayers {
+public:
+    explicit BulletAndMemberLayers(bool on) : on_(on) {
+        if (!on_) return;
+        // The loaded templates are mutable objects behind a const handle; the bench puts them back.
+        Layer(kMemberTemplate, 8);
+        Layer(kBulletTemplate, 9);
+        Physics::IgnoreLayerCollision(8, 8);
+        Physics::IgnoreLayerCollision(8, 9);
+        Physics::IgnoreLayerCollision(9, 9);
+    }
+    ~BulletAndMemberLayers() {
+        if (!on_) return;
+        for (const char* t : {kMemberTemplate, kBulletTemplate}) Mutable(t).root.erase("layer");
+    }
+    BulletAndMemberLayers(const BulletAndMemberLayers&) = delete;
+    BulletAndMemberLayers& operator=(const BulletAndMemberLayers&) = delete;
+
+private:
+    static constexpr const char* kMemberTemplate = "Prefabs/3D/Character";
+    static constexpr const char* kBulletTemplate = "Prefabs/3D/Shoot/Bullet";
+    static Template& Mutable(const char* path) { return const_cast<Template&>(*Resources::Load(path)); }
+    static void Layer(const char* path, int layer) { Mutable(path).root["layer"] = layer; }
+    bool on_;
+};
+
 void BM_RunFrame(benchmark::State& state) {
     const int members = static_cast<int>(state.range(0));
     const int enemyCount = static_cast<int>(state.range(1));
     Level level;
+    BulletAndMemberLayers layers(state.range(2) != 0);
     level.player->isStart = true;
     level.TopUp(members, true);
     std::vector<GameObject*> enemies;
@@ -189,7 +219,7 @@ void BM_RunFrame(benchmark::State& state) {
         memberDeaths += level.TopUp(members, true);
     };
     // Warm-up: the bullet pool grows to its steady size (two lifetimes) and every buffer with it.
-    for (int second = 0; second < 3; ++second) {
+    for (int second = 0; second < 2; ++second) {
         for (int f = 0; f < bench::kFramesPerSecond; ++f) {
             level.Step();
             harness();
@@ -213,7 +243,7 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["kills_per_s"] = static_cast<double>(kills) / static_cast<double>(state.iterations());
     stats.Publish(state, static_cast<double>(kills * 1000 + memberDeaths));
 }
-BENCHMARK(BM_RunFrame)->Args({2000, 300})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunFrame)->ArgNames({"members", "enemies", "layers"})->Args({2000, 300, 0})->Args({2000, 300, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // (b) A multiplying gate (x2) reached by a half of 1,000: 1,000 members join in one frame. Cold:
 // the pool holds none free, so every member is created; warm: 1,000 wait switched off.
@@ -307,7 +337,7 @@ void BM_SquadFight(benchmark::State& state) {
         memberDeaths += static_cast<long>(crowdBefore - level.player->listChars.size());
         enemyDeaths += static_cast<long>(squadBefore - group->listEnemyEnding.size());
     };
-    for (int warm = 0; warm < 2; ++warm) {
+    for (int warm = 0; warm < 1; ++warm) {
         start();
         fightSecond(nullptr);
     }

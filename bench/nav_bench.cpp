@@ -157,7 +157,7 @@ struct DetourPeer {
 template <class Crowd>
 void RunSteering(benchmark::State& state, Crowd& crowd, int n) {
     int frame = 0;
-    for (; frame < 2 * bench::kFramesPerSecond; ++frame) crowd.Frame(Target(frame));  // the crowd gathers
+    for (; frame < bench::kFramesPerSecond; ++frame) crowd.Frame(Target(frame));  // the crowd gathers
     bench::FrameStats stats;
     for (auto _ : state) {
         for (int f = 0; f < bench::kFramesPerSecond; ++f, ++frame) stats.Frame([&] { crowd.Frame(Target(frame)); });

@@ -284,7 +284,7 @@ void BM_TriggerVolley(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Scene scene(n);
     Peer peer(scene);
-    for (int warm = 0; warm < 2 * bench::kFramesPerSecond; ++warm) {
+    for (int warm = 0; warm < bench::kFramesPerSecond / 2; ++warm) {
         scene.Move();
         peer.Step();
     }
