@@ -162,32 +162,13 @@ private:
 
 // (a) The run: the crowd runs at its own speed, every member fires forward; enemies stand
 // ahead and those shot are placed ahead again.
-// With `layers`, members and bullets get layers of their own that meet neither themselves nor
-// each other (no component reacts to those contacts), as the templates could declare.
+// With `layers`, the game's own layer matrix keeps apart the layers nothing reacts to (the
+// members, their bullets, the halves' markers); without it every pair is tested.
 class BulletAndMemberLayers {
 public:
-    explicit BulletAndMemberLayers(bool on) : on_(on) {
-        if (!on_) return;
-        // The loaded templates are mutable objects behind a const handle; the bench puts them back.
-        Layer(kMemberTemplate, 8);
-        Layer(kBulletTemplate, 9);
-        Physics::IgnoreLayerCollision(8, 8);
-        Physics::IgnoreLayerCollision(8, 9);
-        Physics::IgnoreLayerCollision(9, 9);
+    explicit BulletAndMemberLayers(bool on) {
+        if (on) Instantiate(Resources::Load("Prefabs/Physics Layers"));
     }
-    ~BulletAndMemberLayers() {
-        if (!on_) return;
-        for (const char* t : {kMemberTemplate, kBulletTemplate}) Mutable(t).root.erase("layer");
-    }
-    BulletAndMemberLayers(const BulletAndMemberLayers&) = delete;
-    BulletAndMemberLayers& operator=(const BulletAndMemberLayers&) = delete;
-
-private:
-    static constexpr const char* kMemberTemplate = "Prefabs/3D/Character";
-    static constexpr const char* kBulletTemplate = "Prefabs/3D/Shoot/Bullet";
-    static Template& Mutable(const char* path) { return const_cast<Template&>(*Resources::Load(path)); }
-    static void Layer(const char* path, int layer) { Mutable(path).root["layer"] = layer; }
-    bool on_;
 };
 
 void BM_RunFrame(benchmark::State& state) {
