@@ -163,6 +163,8 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
             if (gStopRequested.load()) break;
             app.Frame();
             if (!options.until.empty() && GameApp::PopupOpen(options.until)) {
+                // One more frame, so the popup has started and shows its content in the dump.
+                app.Frame();
                 reached = true;
                 break;
             }
