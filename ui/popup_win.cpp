@@ -123,7 +123,8 @@ void PopupWin::Open() {
     else if (level == 5) Tracker::LogEventML(ML_EVENT_TYPE::fs_pass_lv5);
 }
 
-void PopupWin::Update() {
+// After the tweens, so the label matches the needle drawn this frame.
+void PopupWin::LateUpdate() {
     if (!isNeedle) return;
     const std::int32_t amount = SaturatingMul(totalReward, MultiplierAt(NeedleX()));
     if (amount == shownAds_) return;

@@ -36,7 +36,7 @@ public:
     [[nodiscard]] bool paid() const { return isPaid_; }
 
     void Start() override;
-    void Update() override;
+    void LateUpdate() override;
 
     static void RegisterType();
 
