@@ -74,10 +74,13 @@ float ParseFloat(const std::string& text) {
     throw UsageError("'" + text + "' is not a number");
 }
 
+// How long --until waits for its popup when --seconds does not say.
+constexpr double kUntilCapSeconds = 600.0;
+
 const char* kSimUsage =
     "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
     "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
-    "                  [--services FILE] [--dump FILE]\n";
+    "                  [--services FILE] [--until popup|win|lose] [--dump FILE]\n";
 
 RunOptions ParseSimOptions(const std::vector<std::string>& args) {
     RunOptions o;
@@ -104,6 +107,11 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
                 throw UsageError("--size expects a width and height from 16 to 16384");
         } else if (a == "--seconds") {
             o.seconds = ParseSeconds(a, value());
+            o.secondsGiven = true;
+        } else if (a == "--until") {
+            o.until = value();
+            if (o.until != "popup" && o.until != "win" && o.until != "lose")
+                throw UsageError("--until expects popup, win or lose, not '" + o.until + "'");
         } else if (a == "--now") {
             const std::string& v = value();
             auto ticks = platform::ParseIsoLocal(v);
@@ -123,6 +131,7 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + a + "'");
         }
     }
+    if (!o.until.empty() && !o.secondsGiven) o.seconds = kUntilCapSeconds;
     return o;
 }
 
@@ -149,16 +158,32 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         StopSignals signals;
         GameApp app(options);
+        bool reached = false;
         while (!app.host().quit() && app.world().time().unscaledTime + 1e-9 < options.seconds) {
             if (gStopRequested.load()) break;
             app.Frame();
+            if (!options.until.empty() && GameApp::PopupOpen(options.until)) {
+                // One more frame, so the popup has started and shows its content in the dump.
+                app.Frame();
+                reached = true;
+                break;
+            }
         }
+        const std::string stoppedAt = reached && GameApp::PopupOpen("win")    ? "win"
+                                      : reached && GameApp::PopupOpen("lose") ? "lose"
+                                                                               : "";
         app.Quit();
         const auto& t = app.world().time();
         out << "sim: " << t.frameCount << " frames, " << t.unscaledTime << " s";
         if (Database::instance) out << ", level " << Database::instance->database.currentLevel + 1;
+        if (!stoppedAt.empty()) out << ", stopped at the " << stoppedAt << " popup";
         out << "\n";
         if (!options.dumpFile.empty() && !WriteDump(app, options.dumpFile, err)) return 1;
+        // A run that never reached the popup it waited for did not do what was asked.
+        if (!options.until.empty() && !reached) {
+            err << "throng sim: no " << options.until << " popup within " << options.seconds << " s\n";
+            return 3;
+        }
         return 0;
     } catch (const StartupError& e) {
         err << "throng sim: " << e.what() << "\n";

@@ -7,6 +7,7 @@
 #include "core/database.h"
 #include "core/game_components.h"
 #include "core/game_manager.h"
+#include "ui/game_ui_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/host/platform_components.h"
 #include "platform/scene/component_registry.h"
@@ -143,4 +144,13 @@ bool GameApp::Frame() { return host_.Frame(); }
 void GameApp::RunFor(double seconds) {
     while (!host_.quit() && world_.time().unscaledTime + 1e-9 < seconds) host_.Frame();
     host_.Quit();
+}
+
+bool GameApp::PopupOpen(const std::string& until) {
+    const GameUIManager* ui = GameUIManager::Instance;
+    if (!ui) return false;
+    const auto open = [](const ObjectHandle& h) { return h && h->activeInHierarchy(); };
+    if (until == "win") return open(ui->popupWin);
+    if (until == "lose") return open(ui->popupLose);
+    return open(ui->popupWin) || open(ui->popupLose);
 }

@@ -36,6 +36,9 @@ struct RunOptions {
     std::string dumpFile;
     std::string servicesFile;  // empty: services.json in the data directory, if there is one
     double seconds = 10.0;
+    bool secondsGiven = false;
+    // Stop once this popup is open: "popup" (win or lose), "win" or "lose"; empty: run the time.
+    std::string until;
 };
 
 // A start-up failure the command line reports in one line (bad option value, broken file).
@@ -63,6 +66,8 @@ public:
     [[nodiscard]] platform::KeyValueStore& store() { return *store_; }
     [[nodiscard]] const std::string& dataDir() const { return dataDir_; }
     [[nodiscard]] nlohmann::ordered_json Dump() const;
+    // Whether the popup `until` names ("popup", "win", "lose") is open in the game scene.
+    [[nodiscard]] static bool PopupOpen(const std::string& until);
     [[nodiscard]] platform::LocalServices& services() { return *services_; }
 
     // The folder the player's own save lives in.
