@@ -7,7 +7,9 @@
 #include <iostream>
 #include <optional>
 
+#include "app/bot.h"
 #include "app/game_app.h"
+#include "app/level_check.h"
 #include "core/database.h"
 #include "platform/scene/load_context.h"
 #include "platform/store/key_value_store.h"
@@ -77,7 +79,9 @@ float ParseFloat(const std::string& text) {
 const char* kSimUsage =
     "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
     "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
-    "                  [--services FILE] [--dump FILE]\n";
+    "                  [--services FILE] [--bot] [--dump FILE]\n"
+    "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS]\n"
+    "usage: throng levels check [FILE...]\n";
 
 RunOptions ParseSimOptions(const std::vector<std::string>& args) {
     RunOptions o;
@@ -117,6 +121,8 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             o.layoutFile = value();
         } else if (a == "--services") {
             o.servicesFile = value();
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--dump") {
             o.dumpFile = value();
         } else {
@@ -149,6 +155,8 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         StopSignals signals;
         GameApp app(options);
+        Bot bot;
+        if (options.bot) app.host().SetBeforeStep([&bot](platform::InputState& input) { bot.BeforeFrame(input); });
         while (!app.host().quit() && app.world().time().unscaledTime + 1e-9 < options.seconds) {
             if (gStopRequested.load()) break;
             app.Frame();
@@ -161,7 +169,13 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!options.dumpFile.empty() && !WriteDump(app, options.dumpFile, err)) return 1;
         return 0;
     } catch (const StartupError& e) {
-        err << "throng sim: " << e.what() << "\n";
+        // One line per problem (the level checker may report several).
+        std::string_view text = e.what();
+        while (!text.empty()) {
+            const auto end = text.find('\n');
+            err << "throng sim: " << text.substr(0, end) << "\n";
+            text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        }
         return 1;
     } catch (const platform::LoadError& e) {
         err << "throng sim: " << e.what() << "\n";
@@ -243,8 +257,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "sim") return RunSim(rest, out, err);
     if (command == "prefs") return RunPrefs(rest, out, err);
+    if (command == "levels") return RunLevels(rest, out, err);
+    if (command == "autoplay") return RunAutoplay(rest, out, err);
     if (command == "--help" || command == "help") {
-        out << "usage: throng [sim ... | prefs ...]\n" << kSimUsage;
+        out << "usage: throng [sim ... | autoplay ... | levels check ... | prefs ...]\n" << kSimUsage;
         return 0;
     }
     err << "throng: unknown command '" << command << "'\n";

@@ -36,6 +36,7 @@ struct RunOptions {
     std::string dumpFile;
     std::string servicesFile;  // empty: services.json in the data directory, if there is one
     double seconds = 10.0;
+    bool bot = false;  // the bot plays (app/bot.h)
 };
 
 // A start-up failure the command line reports in one line (bad option value, broken file).
