@@ -107,45 +107,51 @@ void Bot::Scan(const GameManager& level) {
     std::sort(pairs_.begin(), pairs_.end(), [](const GatePair& a, const GatePair& b) { return a.z < b.z; });
 }
 
-std::optional<int> Bot::Decide(float crowdZ, int left, int right) const {
+std::optional<int> Bot::Decide(float crowdZ, int left, int right) {
     const int total = left + right;
-    // Hazards first: leave the side of anything in the way until every member is past it.
+    score_ = nullptr;
+    const GatePair* next = nullptr;
+    for (const GatePair& pair : pairs_) {
+        if (pair.z > crowdZ + 0.5f) {
+            next = &pair;
+            break;
+        }
+    }
+    // Things come in track order: a hazard beyond the next gate pair waits until it is passed.
+    const float hazardsUntil = next ? next->z : crowdZ + kHazardLookAhead;
     bool leftBad = false;
     bool rightBad = false;
     for (const Hazard& h : hazards_) {
-        if (h.zTo + kTrail < crowdZ || h.zFrom > crowdZ + kHazardLookAhead) continue;
+        if (h.zTo + kTrail < crowdZ || h.zFrom > std::min(crowdZ + kHazardLookAhead, hazardsUntil)) continue;
         (h.left ? leftBad : rightBad) = true;
     }
+    // Leave the side of anything in the way until every member is past it.
     if (leftBad != rightBad) return leftBad ? 0 : total;
     if (leftBad) return std::nullopt;  // both sides blocked: nothing to gain by moving
+    if (!next || next->z > crowdZ + kGateLookAhead) return std::nullopt;
 
-    for (const GatePair& pair : pairs_) {
-        if (pair.z <= crowdZ + 0.5f) continue;
-        if (pair.z > crowdZ + kGateLookAhead) return std::nullopt;
-        std::optional<Rule> ruleLeft;
-        std::optional<Rule> ruleRight;
-        for (const Gate& g : pair.gates) {
-            if (const GameObject* o = g.object.get()) (g.left ? ruleLeft : ruleRight) = ReadLabel(*o);
-        }
-        const auto outcome = [&](int l) {
-            const std::int64_t r = total - l;
-            return (ruleLeft ? Apply(*ruleLeft, l) : l) + (ruleRight ? Apply(*ruleRight, r) : r);
-        };
-        // Each side's rule is linear in its count or nearly so: the best split is at an end,
-        // next to one, or where the crowd already stands.
-        int best = left;
-        std::int64_t bestValue = outcome(left);
-        for (int l : {0, 1, total - 1, total}) {
-            if (l < 0 || l > total) continue;
-            const std::int64_t v = outcome(l);
-            if (v > bestValue) {
-                best = l;
-                bestValue = v;
-            }
-        }
-        return best;
+    std::optional<Rule> ruleLeft;
+    std::optional<Rule> ruleRight;
+    for (const Gate& g : next->gates) {
+        if (const GameObject* o = g.object.get()) (g.left ? ruleLeft : ruleRight) = ReadLabel(*o);
     }
-    return std::nullopt;
+    const auto outcome = [=](int l) {
+        const std::int64_t r = total - l;
+        return (ruleLeft ? Apply(*ruleLeft, l) : l) + (ruleRight ? Apply(*ruleRight, r) : r);
+    };
+    // Each side's rule is linear in its count or nearly so: the best split is at an end, next
+    // to one, or where the crowd already stands.
+    score_ = outcome;
+    int best = left;
+    std::int64_t bestValue = outcome(left);
+    for (int l : {0, 1, total - 1, total}) {
+        if (l < 0 || l > total) continue;
+        if (const std::int64_t v = outcome(l); v > bestValue) {
+            best = l;
+            bestValue = v;
+        }
+    }
+    return best;
 }
 
 void Bot::Steer(InputState& input, Drag want) {
@@ -216,10 +222,11 @@ void Bot::BeforeFrame(InputState& input) {
     if (wantedLeft_) {
         const int perJump = std::max(1, crowd->charPerJump);
         const int surplus = left - *wantedLeft_;
-        // Batches move perJump members: stop short rather than swing back and forth, except
-        // when a whole side must be cleared.
-        if (surplus > 0 && (surplus >= perJump || *wantedLeft_ == 0)) want = Drag::Right;
-        if (surplus < 0 && (-surplus >= perJump || *wantedLeft_ == left + right)) want = Drag::Left;
+        // Batches move perJump members: short of the aim, one more batch only if it pays
+        // (a side to clear always does).
+        const auto pays = [&](int to) { return !score_ || score_(to) > score_(left); };
+        if (surplus > 0 && (surplus >= perJump || pays(std::max(0, left - perJump)))) want = Drag::Right;
+        if (surplus < 0 && (-surplus >= perJump || pays(std::min(left + right, left + perJump)))) want = Drag::Left;
     }
     Steer(input, want);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -42,7 +43,7 @@ private:
     };
 
     void Scan(const GameManager& level);
-    [[nodiscard]] std::optional<int> Decide(float crowdZ, int left, int right) const;
+    [[nodiscard]] std::optional<int> Decide(float crowdZ, int left, int right);
     void Steer(platform::InputState& input, Drag want);
     // The endings' win and lose popups: their buttons are pressed here once the endings land.
     bool PressPopupButtons(platform::InputState& input);
@@ -51,6 +52,8 @@ private:
     std::vector<GatePair> pairs_;
     std::vector<Hazard> hazards_;
     std::optional<int> wantedLeft_;
+    // The crowd after the next gate pair for a given left count (unset while hazards decide).
+    std::function<std::int64_t(int)> score_;
     // Pointer state the bot keeps between frames.
     bool pressed_ = false;
     bool releaseNext_ = false;
