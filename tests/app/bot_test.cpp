@@ -71,4 +71,27 @@ TEST(BotTest, SimWithTheBotStartsAndSteersThroughThePointer) {
     EXPECT_EQ(game["totalCountRight"], 11);
 }
 
+TEST(BotTest, TheBotTakesTheCrowdOffThePitsSide) {
+    // The leader starts in the left half, and the draft's pit is on the left: unsteered, it falls.
+    const std::string layout = std::string(THRONG_FIXTURES) + "/levels/pit_on_the_left.json";
+    const std::string dump = ::testing::TempDir() + "bot-pit.json";
+    for (const bool bot : {false, true}) {
+        std::vector<std::string> args{"--layout", layout, "--seconds", "10", "--dump", dump};
+        if (bot) {
+            args.push_back("--bot");
+        } else {
+            const std::string input = ::testing::TempDir() + "bot-pit-input.json";
+            std::ofstream(input) << R"([{"t": 2, "type": "click", "target": "ButtonStart"}])";
+            args.insert(args.end(), {"--input", input});
+        }
+        std::ostringstream out, err;
+        ASSERT_EQ(RunSim(args, out, err), 0) << err.str();
+        std::ifstream in(dump);
+        const auto game = nlohmann::ordered_json::parse(in)["game"];
+        EXPECT_TRUE(game["isStart"]) << bot;
+        EXPECT_EQ(game["totalCountLeft"], 0) << bot;
+        EXPECT_EQ(game["totalCountRight"], bot ? 1 : 0) << "the leader " << (bot ? "dodges" : "falls");
+    }
+}
+
 }  // namespace
