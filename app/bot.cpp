@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/game_app.h"
+#include "platform/display/display.h"
 #include "combat/enemy_group_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
@@ -168,7 +169,8 @@ void Bot::Steer(InputState& input, Drag want) {
         return;
     }
     if (want == Drag::None || pressed_) return;
-    pointer_ = {540.0f, 700.0f};
+    // Low in the middle of the screen, clear of the HUD, as a thumb would be.
+    pointer_ = {static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.36f};
     input.PointerDown(pointer_);
     pressed_ = true;
     held_ = want;

@@ -59,7 +59,7 @@ private:
     bool releaseNext_ = false;
     bool dragNext_ = false;
     Drag held_ = Drag::None;
-    platform::Vec2 pointer_{540.0f, 700.0f};
+    platform::Vec2 pointer_{0.0f};
     int startFrames_ = 0;
 };
 

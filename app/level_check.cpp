@@ -49,9 +49,10 @@ public:
     }
     // The path of `member` when this file's own node for `object` sets it, else the object's path.
     [[nodiscard]] std::string MemberPath(const GameObject& object, const std::string& member) const {
+        const std::string path = PathOf(object);
         const auto it = nodes_.find(&object);
-        if (it != nodes_.end() && it->second->contains(member)) return PathOf(object) + (PathOf(object) == "/" ? "" : "/") + member;
-        return PathOf(object);
+        if (it == nodes_.end() || !it->second->contains(member)) return path;
+        return (path == "/" ? "" : path) + "/" + member;
     }
 
 private:
