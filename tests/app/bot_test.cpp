@@ -37,8 +37,8 @@ TEST(BotTest, AutoplayReachesTheEndOfEveryLevel) {
 
 TEST(BotTest, AutoplayIsRepeatable) {
     std::ostringstream a, b, err;
-    RunAutoplay({"--levels", "2", "--seed", "7"}, a, err);
-    RunAutoplay({"--levels", "2", "--seed", "7"}, b, err);
+    RunAutoplay({"--levels", "2", "--seed", "7", "--dt", "1/30"}, a, err);
+    RunAutoplay({"--levels", "2", "--seed", "7", "--dt", "1/30"}, b, err);
     EXPECT_EQ(a.str(), b.str());
 }
 
