@@ -7,7 +7,9 @@
 #include <iostream>
 #include <optional>
 
+#include "app/bot.h"
 #include "app/game_app.h"
+#include "app/level_check.h"
 #include "core/database.h"
 #include "platform/scene/load_context.h"
 #include "platform/store/key_value_store.h"
@@ -80,7 +82,9 @@ constexpr double kUntilCapSeconds = 600.0;
 const char* kSimUsage =
     "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
     "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
-    "                  [--services FILE] [--until popup|win|lose] [--dump FILE]\n";
+    "                  [--services FILE] [--until popup|win|lose] [--bot] [--dump FILE]\n"
+    "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS]\n"
+    "usage: throng levels check [FILE...]\n";
 
 RunOptions ParseSimOptions(const std::vector<std::string>& args) {
     RunOptions o;
@@ -125,6 +129,8 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             o.layoutFile = value();
         } else if (a == "--services") {
             o.servicesFile = value();
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--dump") {
             o.dumpFile = value();
         } else {
@@ -159,6 +165,8 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         StopSignals signals;
         GameApp app(options);
         bool reached = false;
+        Bot bot;
+        if (options.bot) app.host().SetBeforeStep([&bot](platform::InputState& input) { bot.BeforeFrame(input); });
         while (!app.host().quit() && app.world().time().unscaledTime + 1e-9 < options.seconds) {
             if (gStopRequested.load()) break;
             app.Frame();
@@ -186,7 +194,13 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return 0;
     } catch (const StartupError& e) {
-        err << "throng sim: " << e.what() << "\n";
+        // One line per problem (the level checker may report several).
+        std::string_view text = e.what();
+        while (!text.empty()) {
+            const auto end = text.find('\n');
+            err << "throng sim: " << text.substr(0, end) << "\n";
+            text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        }
         return 1;
     } catch (const platform::LoadError& e) {
         err << "throng sim: " << e.what() << "\n";
@@ -268,8 +282,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "sim") return RunSim(rest, out, err);
     if (command == "prefs") return RunPrefs(rest, out, err);
+    if (command == "levels") return RunLevels(rest, out, err);
+    if (command == "autoplay") return RunAutoplay(rest, out, err);
     if (command == "--help" || command == "help") {
-        out << "usage: throng [sim ... | prefs ...]\n" << kSimUsage;
+        out << "usage: throng [sim ... | autoplay ... | levels check ... | prefs ...]\n" << kSimUsage;
         return 0;
     }
     err << "throng: unknown command '" << command << "'\n";

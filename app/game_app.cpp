@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/level_check.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +97,14 @@ GameApp::GameApp(const RunOptions& options)
         std::string error;
         GameManager::layoutOverride = Resources::LoadFile(options.layoutFile, error);
         if (!GameManager::layoutOverride) throw StartupError(error);
+        // A draft the checker refuses would fail in play in less obvious ways.
+        const std::vector<std::string> problems = CheckLevel(*GameManager::layoutOverride);
+        if (!problems.empty()) {
+            GameManager::layoutOverride = nullptr;
+            std::string message;
+            for (const std::string& line : problems) message += (message.empty() ? "" : "\n") + line;
+            throw StartupError(message);
+        }
     }
     if (!options.inputFile.empty()) {
         std::string error;

@@ -39,6 +39,7 @@ struct RunOptions {
     bool secondsGiven = false;
     // Stop once this popup is open: "popup" (win or lose), "win" or "lose"; empty: run the time.
     std::string until;
+    bool bot = false;  // the bot plays (app/bot.h)
 };
 
 // A start-up failure the command line reports in one line (bad option value, broken file).
