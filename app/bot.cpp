@@ -27,6 +27,9 @@
 using namespace platform;
 
 namespace {
+// Frames a popup is shown before the bot taps it, and how long it waits for an ad to pay.
+constexpr int kPopupReadFrames = 60;
+constexpr int kAdPatienceFrames = 600;
 
 // How far ahead the bot reads the track, in world units (the crowd runs 6 a second).
 constexpr float kGateLookAhead = 24.0f;
@@ -183,7 +186,14 @@ void Bot::BeforeFrame(InputState& input) {
     PlayerController* crowd = PlayerController::Instance;
     if (!level || !crowd) return;
     if (level != scanned_) {
+        // A new level: start afresh, keeping only how rewards are chosen.
+        const bool choose = chooseRewards_;
+        const std::uint64_t seed = rewardSeed_;
+        const std::uint64_t seen = popupsSeen_;
         *this = Bot{};
+        chooseRewards_ = choose;
+        rewardSeed_ = seed;
+        popupsSeen_ = seen;
         Scan(*level);
     }
     if (crowd->isEnding) {
@@ -234,9 +244,42 @@ void Bot::BeforeFrame(InputState& input) {
 }
 
 bool Bot::PressPopupButtons(InputState& input) {
-    // The win and lose popups arrive with the endings; their buttons are pressed here then.
-    (void)input;
-    return false;
+    if (pressed_) {
+        input.PointerUp(pointer_);
+        pressed_ = false;
+        return true;
+    }
+    const GameUIManager* hud = GameUIManager::Instance;
+    if (!hud) return false;
+    const GameObject* win = hud->popupWin.get();
+    const GameObject* lose = hud->popupLose.get();
+    const bool winOpen = win && win->activeInHierarchy();
+    const bool loseOpen = lose && lose->activeInHierarchy();
+    if (!winOpen && !loseOpen) {
+        popupFrames_ = 0;
+        return false;
+    }
+    // Give the popup time to grow in, as a player reads it before tapping.
+    if (++popupFrames_ < kPopupReadFrames) return false;
+    const char* button = "Button Again";
+    if (winOpen) {
+        if (popupFrames_ == kPopupReadFrames) {
+            ++popupsSeen_;
+            platform::RandomState choice(rewardSeed_ + popupsSeen_);
+            wentForAd_ = chooseRewards_ && choice.Range(0, 2) == 1;
+        }
+        // An ad that never pays (no fill, a display failure) leaves the plain reward.
+        const bool adStillPossible = popupFrames_ < kPopupReadFrames + kAdPatienceFrames;
+        button = wentForAd_ && adStillPossible ? "Button Watch Ads" : "Button Next";
+        if (wentForAd_ && popupFrames_ > kPopupReadFrames && adStillPossible) return false;  // waiting for the ad
+    }
+    GameObject* target = FindButtonByName(World::Current(), button);
+    const auto centre = target ? ScreenCenterOf(*target) : std::nullopt;
+    if (!centre) return false;
+    pointer_ = *centre;
+    input.PointerDown(pointer_);
+    pressed_ = true;
+    return true;
 }
 
 // ---- autoplay -------------------------------------------------------------------------------
@@ -254,49 +297,69 @@ struct AutoplayOptions {
 constexpr double kLevelTimeout = 120.0;
 const std::int64_t kStartOfPlay = TicksFromCivil({2026, 1, 1, 9, 0, 0});
 
-AutoplayRow PlayLevel(int level, const AutoplayOptions& o) {
+// Plays levels in a row on one app, through the popups, as a player would: each row ends when
+// the next level's scene has loaded (or the run gives up on a level that never ends).
+std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, int& coins) {
     RunOptions run;
-    run.level = level;
     run.seed = o.seed;
     run.dt = o.dt;
     run.dataDir = o.dataDir;
     run.nowLocalTicks = kStartOfPlay;
     GameApp app(run);
     Bot bot;
+    bot.SetRewardChoice(o.seed);
     app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
+    std::vector<AutoplayRow> rows;
+    const GameManager* level = nullptr;
     AutoplayRow row;
-    row.level = level + 1;
-    double startedAt = -1;
-    while (app.world().time().unscaledTime < kLevelTimeout && app.Frame()) {
+    double levelBegan = 0, startedAt = -1;
+    int coinsBefore = 0;
+    bool ended = false;
+    auto finish = [&] {
+        if (Database::instance) row.reward = Database::instance->database.currentCoin - coinsBefore;
+        if (row.result.empty()) row.result = "stuck";
+        rows.push_back(row);
+    };
+    while (app.Frame()) {
+        const GameManager* gm = GameManager::Instance;
         const PlayerController* crowd = PlayerController::Instance;
-        if (!crowd) continue;
+        if (!gm || !crowd || !Database::instance) continue;
         const double now = app.world().time().time;
+        if (gm != level) {
+            if (level) finish();
+            if (static_cast<int>(rows.size()) >= o.levels) break;
+            level = gm;
+            row = AutoplayRow{};
+            row.level = Database::instance->database.currentLevel + 1;
+            row.layout = gm->layoutNumber;
+            coinsBefore = Database::instance->database.currentCoin;
+            levelBegan = now;
+            startedAt = -1;
+            ended = false;
+        }
         if (crowd->isStart && startedAt < 0) startedAt = now;
-        const int members = crowd->totalCountLeft + crowd->totalCountRight;
-        if (crowd->isEnding) {
-            row.crowd = members;
-            row.result = members > 0 ? "reached end" : "lost on track";
+        if (crowd->isEnding && !ended) {
+            ended = true;
+            row.crowd = crowd->totalCountLeft + crowd->totalCountRight;
             row.seconds = now - startedAt;
-            break;
         }
-        if (crowd->isStart && members <= 0) {
-            row.result = "lost on track";
-            row.seconds = now - startedAt;
+        if (row.result.empty() && GameApp::PopupOpen("win")) row.result = "win";
+        if (row.result.empty() && GameApp::PopupOpen("lose")) {
+            row.result = ended && row.crowd > 0 ? "lose" : "lost on track";
+            if (!ended) row.seconds = now - startedAt;
+        }
+        if (now - levelBegan > kLevelTimeout) {
+            finish();
             break;
         }
     }
-    if (row.result.empty()) {
-        row.result = "stuck";
-        row.seconds = startedAt < 0 ? 0 : app.world().time().time - startedAt;
-    }
-    if (const GameManager* gm = GameManager::Instance) row.layout = gm->layoutNumber;
     if (Database::instance) {
-        row.savedLevel = Database::instance->database.currentLevel + 1;
-        row.coins = Database::instance->database.currentCoin;
+        savedLevel = Database::instance->database.currentLevel;
+        coins = Database::instance->database.currentCoin;
     }
     app.host().SetBeforeStep(nullptr);
     app.Quit();
-    return row;
+    return rows;
 }
 
 }  // namespace
@@ -351,19 +414,22 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     try {
         out << std::left << std::setw(7) << "level" << std::setw(8) << "layout" << std::setw(8) << "crowd"
-            << std::setw(15) << "result" << "time\n";
-        int failures = 0;
-        AutoplayRow last;
-        for (int level = 0; level < o.levels; ++level) {
-            const AutoplayRow row = PlayLevel(level, o);
-            last = row;
-            if (row.result != "reached end") ++failures;
+            << std::setw(15) << "result" << std::setw(10) << "time" << "reward\n";
+        int savedLevel = 0, coins = 0, paid = 0;
+        const auto rows = PlayLevels(o, savedLevel, coins);
+        bool allEnded = static_cast<int>(rows.size()) == o.levels;
+        for (const AutoplayRow& row : rows) {
+            if (row.result == "stuck") allEnded = false;
+            paid += row.reward;
             std::ostringstream time;
             time << std::fixed << std::setprecision(1) << row.seconds << " s";
             out << std::left << std::setw(7) << row.level << std::setw(8) << row.layout << std::setw(8) << row.crowd
-                << std::setw(15) << row.result << time.str() << "\n";
+                << std::setw(15) << row.result << std::setw(10) << time.str() << row.reward << "\n";
         }
-        out << "level " << last.savedLevel << ", coins " << last.coins << "\n";
+        // The saved level counts from 0, so after twelve wins it reads 12 and the player sees 13.
+        out << "level " << savedLevel + 1 << " (saved " << savedLevel << "), coins " << coins << " (paid " << paid
+            << ")\n";
+        const int failures = allEnded ? 0 : 1;
         return failures == 0 ? 0 : 1;
     } catch (const StartupError& e) {
         err << "throng autoplay: " << e.what() << "\n";

@@ -26,6 +26,13 @@ public:
     // What the bot would like the left half to hold right now (for tests and the table).
     [[nodiscard]] std::optional<int> wantedLeft() const { return wantedLeft_; }
 
+    // Whether the bot may watch the rewarded ad on a win popup; which it takes is drawn from
+    // its own seeded generator, so the game's random sequence is not disturbed.
+    void SetRewardChoice(std::uint64_t seed) {
+        rewardSeed_ = seed;
+        chooseRewards_ = true;
+    }
+
 private:
     enum class Drag : std::uint8_t { None, Left, Right };
     struct Gate {
@@ -61,10 +68,17 @@ private:
     Drag held_ = Drag::None;
     platform::Vec2 pointer_{0.0f};
     int startFrames_ = 0;
+    // Popups: frames since one opened, and whether the bot went for the ad on this one.
+    int popupFrames_ = 0;
+    bool wentForAd_ = false;
+    bool chooseRewards_ = false;
+    std::uint64_t rewardSeed_ = 0;
+    std::uint64_t popupsSeen_ = 0;
 };
 
 struct AutoplayRow {
     int level = 0;   // as the player sees it
+    int reward = 0;  // coins the win popup paid
     int layout = 0;
     int crowd = 0;   // members when the crowd reached the end point
     std::string result;

@@ -185,9 +185,17 @@ void PlayerController::FormUp(std::int32_t members, bool boss) {
             if (EnemyGroupEndingController* s = squad.get()) s->StartFire();
         });
     }
+    // A squad or boss already shot down on the run is a won fight as soon as the fight opens.
+    const Ref<PlayerController> check(this);
+    gm->DelayDoFunction(kOpenFireDelay, [check, boss] {
+        if (PlayerController* p = check.get()) boss ? p->CheckResultFightingBoss() : p->CheckResultFightingNormal();
+    });
 }
 
 void PlayerController::CheckResultFightingNormal() {
+    // The crowd's running fire can reach the squad before the crowd does: nothing is decided
+    // until the fight has begun (the fight's own check at open fire catches a squad gone early).
+    if (!isEnding) return;
     if (totalCountAll <= 0) {
         if (isLost || isCelebrate) return;
         isLost = true;
@@ -204,6 +212,7 @@ void PlayerController::CheckResultFightingNormal() {
 }
 
 void PlayerController::CheckResultFightingBoss() {
+    if (!isEnding) return;  // as for the squad: bullets fired on the run decide nothing
     if (totalCountAll <= 0) {
         if (isLost || isCelebrate) return;
         isLost = true;

@@ -9,30 +9,45 @@
 
 #include "app/bot.h"
 #include "app/commands.h"
+#include "platform/audio/temp_dir.h"
+#include "platform/store/key_value_store.h"
 
 namespace {
 
-TEST(BotTest, AutoplayReachesTheEndOfEveryLevel) {
+TEST(BotTest, AutoplayPlaysTwelveLevelsInARowThroughThePopupsAndKeepsWhatItEarned) {
+    platform::testing::TempDir dir;
     std::ostringstream out, err;
-    EXPECT_EQ(RunAutoplay({"--levels", "12", "--dt", "1/30"}, out, err), 0) << out.str() << err.str();
+    EXPECT_EQ(RunAutoplay({"--levels", "12", "--dt", "1/30", "--data-dir", dir.path().string()}, out, err), 0)
+        << out.str() << err.str();
     std::istringstream table(out.str());
     std::string line;
     std::getline(table, line);
     EXPECT_EQ(line.rfind("level", 0), 0u) << line;
+    int paid = 0;
     for (int level = 1; level <= 12; ++level) {
         ASSERT_TRUE(std::getline(table, line));
         std::istringstream row(line);
-        int shown = 0, layout = 0, crowd = 0;
-        std::string result;
-        row >> shown >> layout >> crowd >> result;
+        int shown = 0, layout = 0, crowd = 0, reward = 0;
+        std::string result, seconds, unit;
+        row >> shown >> layout >> crowd >> result >> seconds >> unit >> reward;
         EXPECT_EQ(shown, level) << line;
         EXPECT_EQ(layout, level) << line;
-        EXPECT_EQ(result, "reached") << line;
+        EXPECT_EQ(result, "win") << line;
         // Good play arrives with a crowd well above the one member it starts with.
         EXPECT_GT(crowd, 50) << line;
+        // 50 coins a level, times the needle's 2 to 5 when the bot watched the ad.
+        EXPECT_EQ(reward % (50 * level), 0) << line;
+        EXPECT_GE(reward, 50 * level) << line;
+        EXPECT_LE(reward, 250 * level) << line;
+        paid += reward;
     }
+    // The saved record, read back from the store the run left behind.
+    platform::KeyValueStore store(dir.path() / "store.sqlite");
+    const auto saved = nlohmann::ordered_json::parse(store.GetString("DATABASE"));
+    EXPECT_EQ(saved["currentLevel"], 12) << "the player sees level 13";
+    EXPECT_EQ(saved["currentCoin"], paid);
     ASSERT_TRUE(std::getline(table, line));
-    EXPECT_EQ(line, "level 12, coins 0");
+    EXPECT_EQ(line, "level 13 (saved 12), coins " + std::to_string(paid) + " (paid " + std::to_string(paid) + ")");
 }
 
 TEST(BotTest, AutoplayIsRepeatable) {
