@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/bot.h"
+#include "app/desktop_app.h"
 #include "app/game_app.h"
 #include "app/level_check.h"
 #include "core/database.h"
@@ -79,6 +80,15 @@ float ParseFloat(const std::string& text) {
 // How long --until waits for its popup when --seconds does not say.
 constexpr double kUntilCapSeconds = 600.0;
 
+std::pair<int, int> ParseSize(const std::string& option, const std::string& v) {
+    const auto x = v.find('x');
+    if (x == std::string::npos) throw UsageError(option + " expects WxH, for example 1080x1920");
+    const int w = ParseNumber<int>(option, v.substr(0, x));
+    const int h = ParseNumber<int>(option, v.substr(x + 1));
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) throw UsageError(option + " expects a width and height from 16 to 16384");
+    return {w, h};
+}
+
 const char* kSimUsage =
     "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
     "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
@@ -102,13 +112,7 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             o.dt = ParseSeconds(a, value());
             if (o.dt <= 0 || o.dt > 1) throw UsageError("--dt expects a frame time above 0 and at most 1 second");
         } else if (a == "--size") {
-            const std::string& v = value();
-            const auto x = v.find('x');
-            if (x == std::string::npos) throw UsageError("--size expects WxH, for example 1080x1920");
-            o.width = ParseNumber<int>(a, v.substr(0, x));
-            o.height = ParseNumber<int>(a, v.substr(x + 1));
-            if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
-                throw UsageError("--size expects a width and height from 16 to 16384");
+            std::tie(o.width, o.height) = ParseSize(a, value());
         } else if (a == "--seconds") {
             o.seconds = ParseSeconds(a, value());
             o.secondsGiven = true;
@@ -141,14 +145,26 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-bool WriteDump(const GameApp& app, const std::string& file, std::ostream& err) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        err << "throng: cannot write the dump to " << file << "\n";
-        return false;
+const char* kWindowUsage = "usage: throng window [--data-dir DIR] [--dump FILE] [--size WxH] [--seconds T]\n";
+const char* kShotUsage =
+    "usage: throng shot [--level N] [--seconds T] [--input FILE] [--size WxH] [--stats] --out FILE.png\n"
+    "                   (and the other options of throng sim)\n";
+
+WindowRunOptions ParseWindowOptions(const std::vector<std::string>& args) {
+    WindowRunOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--dump") o.dumpFile = value();
+        else if (a == "--size") std::tie(o.width, o.height) = ParseSize(a, value());
+        else if (a == "--seconds") o.seconds = ParseSeconds(a, value());
+        else throw UsageError("unknown option '" + a + "'");
     }
-    out << app.Dump().dump(2) << "\n";
-    return static_cast<bool>(out);
+    return o;
 }
 
 }  // namespace
@@ -186,7 +202,7 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (Database::instance) out << ", level " << Database::instance->database.currentLevel + 1;
         if (!stoppedAt.empty()) out << ", stopped at the " << stoppedAt << " popup";
         out << "\n";
-        if (!options.dumpFile.empty() && !WriteDump(app, options.dumpFile, err)) return 1;
+        if (!options.dumpFile.empty() && !WriteDumpFile(app.session(), options.dumpFile, err)) return 1;
         // A run that never reached the popup it waited for did not do what was asked.
         if (!options.until.empty() && !reached) {
             err << "throng sim: no " << options.until << " popup within " << options.seconds << " s\n";
@@ -272,20 +288,61 @@ int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 2;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        // The desktop window comes with the desktop host; until then the game runs headless.
-        err << "throng: no desktop window in this build; playing headless\n";
-        return RunSim({"--data-dir", GameApp::PlayerDataDir(), "--seconds", "30"}, out, err);
+int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    WindowRunOptions options;
+    try {
+        options = ParseWindowOptions(args);
+    } catch (const UsageError& e) {
+        err << "throng window: " << e.what() << "\n" << kWindowUsage;
+        return 2;
     }
+    StopSignals signals;
+    WindowOutcome outcome = WindowOutcome::Ran;
+    const int code = RunWindow(options, gStopRequested, out, err, outcome);
+    if (outcome == WindowOutcome::Ran) return code;
+    // With no display the game still plays, on the same save, until stopped.
+    std::vector<std::string> sim{"--data-dir", options.dataDir.empty() ? GameApp::PlayerDataDir() : options.dataDir,
+                                 "--seconds", "30"};
+    if (!options.dumpFile.empty()) sim.insert(sim.end(), {"--dump", options.dumpFile});
+    return RunSim(sim, out, err);
+}
+
+int RunShotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ShotOptions options;
+    try {
+        std::vector<std::string> simArgs;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--stats") {
+                options.stats = true;
+            } else if (args[i] == "--out") {
+                if (i + 1 >= args.size()) throw UsageError("--out needs a value");
+                options.outFile = args[++i];
+            } else {
+                simArgs.push_back(args[i]);
+            }
+        }
+        if (options.outFile.empty()) throw UsageError("--out FILE.png is required");
+        options.run = ParseSimOptions(simArgs);
+    } catch (const UsageError& e) {
+        err << "throng shot: " << e.what() << "\n" << kShotUsage;
+        return 2;
+    }
+    return RunShot(options, out, err);
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return RunWindowCommand({}, out, err);
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "sim") return RunSim(rest, out, err);
+    if (command == "window") return RunWindowCommand(rest, out, err);
+    if (command == "shot") return RunShotCommand(rest, out, err);
     if (command == "prefs") return RunPrefs(rest, out, err);
     if (command == "levels") return RunLevels(rest, out, err);
     if (command == "autoplay") return RunAutoplay(rest, out, err);
     if (command == "--help" || command == "help") {
-        out << "usage: throng [sim ... | autoplay ... | levels check ... | prefs ...]\n" << kSimUsage;
+        out << "usage: throng [window ... | sim ... | shot ... | autoplay ... | levels check ... | prefs ...]\n"
+            << kWindowUsage << kSimUsage << kShotUsage;
         return 0;
     }
     err << "throng: unknown command '" << command << "'\n";

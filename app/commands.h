@@ -8,4 +8,6 @@
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunShotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

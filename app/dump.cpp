@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
+#include "app/game_session.h"
 #include "combat/boss_controller.h"
 #include "combat/enemy_controller.h"
 #include "combat/enemy_group_ending_controller.h"
@@ -184,7 +184,7 @@ Json GameSection() {
 
 }  // namespace
 
-Json GameApp::Dump() const {
+Json GameSession::Dump() const {
     Json dump = Json::object();
     dump["database"] = Database::instance ? Database::instance->database.ToJson() : Json(nullptr);
     dump["store"] = StoreEntries(*store_);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ui/font_style.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text_anchor.h"
 
@@ -14,6 +15,7 @@ public:
 
     std::string text;
     int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bestFit = false;  // shrink the font until the text fits its rect
 };

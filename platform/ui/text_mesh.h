@@ -5,6 +5,7 @@
 
 #include "platform/math/types.h"
 #include "platform/scene/component.h"
+#include "platform/ui/font_style.h"
 #include "platform/ui/text_anchor.h"
 
 namespace platform {
@@ -13,8 +14,10 @@ class TextMesh : public Component {
 public:
     std::string text;
     Color color = kWhite;
-    float characterSize = 1.0f;  // world units per font unit
-    int fontSize = 0;            // 0: the font's own size
+    // A line's em is characterSize × fontSize / 10 world units, times the object's scale.
+    float characterSize = 1.0f;
+    int fontSize = 0;  // 0: the default size, 13
+    FontStyle fontStyle = FontStyle::Normal;
     TextAnchor anchor = TextAnchor::UpperLeft;
 };
 

@@ -41,6 +41,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Text>("Text")
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
+        .Field("fontStyle", &Text::fontStyle)
         .Field<Color>("color", &Text::color)
         .Field("alignment", &Text::alignment)
         .Field("bestFit", &Text::bestFit)
@@ -50,6 +51,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("color", &TextMesh::color)
         .Field("characterSize", &TextMesh::characterSize)
         .Field("fontSize", &TextMesh::fontSize)
+        .Field("fontStyle", &TextMesh::fontStyle)
         .Field("anchor", &TextMesh::anchor);
     registry.Register<Image>("Image")
         .Field<Color>("color", &Image::color)

@@ -6,6 +6,7 @@
 
 #include "platform/scene/component_registry.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/font_style.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_anchor.h"
 
@@ -20,6 +21,11 @@ struct EnumNames<TextAnchor> {
         std::pair{"LowerLeft", TextAnchor::LowerLeft},     std::pair{"LowerCenter", TextAnchor::LowerCenter},
         std::pair{"LowerRight", TextAnchor::LowerRight},
     };
+};
+
+template <>
+struct EnumNames<FontStyle> {
+    static constexpr std::array values{std::pair{"Normal", FontStyle::Normal}, std::pair{"Bold", FontStyle::Bold}};
 };
 
 template <>

@@ -1,0 +1,126 @@
+// The drawing commands end to end: `throng shot` as a process, the window on SDL's offscreen
+// driver, and the one-line fallback to a headless run when there is no display.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/commands.h"
+#include "platform/audio/temp_dir.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the built binary; stdout and stderr go to files in `dir`.
+int RunThrong(const std::filesystem::path& dir, const std::string& environment, const std::string& args) {
+    const std::string command = environment + " " THRONG_BINARY " " + args + " >" + (dir / "out.txt").string() + " 2>" +
+                                (dir / "err.txt").string();
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HasObject(const Json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"]) {
+        if (o["path"] == path) return true;
+    }
+    return false;
+}
+
+TEST(ShotCommand, WritesAPictureOfTheSimulatedMomentAtTheScreenSize) {
+    platform::testing::TempDir dir;
+    const auto png = dir.path() / "level.png";
+    ASSERT_EQ(RunThrong(dir.path(), "SDL_VIDEODRIVER=offscreen",
+                  "shot --level 1 --seconds 1 --size 180x320 --stats --out " + png.string()),
+              0)
+        << Slurp(dir.path() / "err.txt");
+    EXPECT_NE(Slurp(dir.path() / "out.txt").find(" draw calls, "), std::string::npos);
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, 180);
+    EXPECT_EQ(h, 320);
+    std::set<std::uint32_t> colours;
+    bool opaque = true;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = pixels + 4 * i;
+        colours.insert(p[0] | p[1] << 8 | p[2] << 16);
+        opaque = opaque && p[3] == 255;
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(colours.size(), 3u) << "not one flat colour";
+    EXPECT_TRUE(opaque);
+
+    EXPECT_EQ(RunThrong(dir.path(), "SDL_VIDEODRIVER=offscreen", "shot --seconds 1"), 2);
+    EXPECT_NE(Slurp(dir.path() / "err.txt").find("--out FILE.png is required"), std::string::npos);
+}
+
+TEST(WindowCommand, PlaysFromTheLoadingSceneIntoTheGameAndSavesAtQuit) {
+    platform::testing::TempDir dir;
+    const auto dump = dir.path() / "dump.json";
+    std::ostringstream out, err;
+    // A window with nowhere to show (ctest sets this too).
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(RunCommandLine({"window", "--seconds", "1.5", "--size", "180x320", "--data-dir", dir.path().string(),
+                              "--dump", dump.string()},
+                             out, err),
+              0)
+        << err.str();
+    ASSERT_EQ(out.str().rfind("window: ", 0), 0u) << out.str() << err.str();
+    const Json d = Json::parse(Slurp(dump));
+    EXPECT_TRUE(HasObject(d, "GameManager")) << "the game scene took over from the loading scene";
+    EXPECT_FALSE(HasObject(d, "Loader"));
+    EXPECT_TRUE(d["store"]["DATABASE"].is_string());
+    EXPECT_GT(d["time"]["frames"].get<int>(), 10);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "store.sqlite"));
+}
+
+TEST(WindowCommand, SigtermQuitsThroughTheQuitNotification) {
+    platform::testing::TempDir dir;
+    const auto dump = dir.path() / "dump.json";
+    const std::string run = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " THRONG_BINARY " window --data-dir " +
+                            dir.path().string() + " --dump " + dump.string() + " >/dev/null 2>&1";
+    // The shell waits for the window's first frames, then stops it as a service manager would.
+    const std::string script = run + " & p=$!; sleep 1; kill -TERM $p; wait $p";
+    const int status = std::system(("sh -c '" + script + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(std::filesystem::exists(dump)) << "the dump is written at quit";
+    EXPECT_TRUE(Json::parse(Slurp(dump))["store"]["DATABASE"].is_string());
+}
+
+TEST(WindowCommand, WithNoDisplayItSaysSoOnceAndPlaysHeadless) {
+    platform::testing::TempDir dir;
+    const auto dump = dir.path() / "dump.json";
+    ASSERT_EQ(RunThrong(dir.path(),
+                  "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir.path().string(),
+                  "--dump " + dump.string()),
+              2)
+        << "a bare option is no command";
+    ASSERT_EQ(RunThrong(dir.path(), "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir.path().string(),
+                  "window --dump " + dump.string()),
+              0)
+        << Slurp(dir.path() / "err.txt");
+    const std::string said = Slurp(dir.path() / "err.txt");
+    EXPECT_EQ(said.rfind("throng: no display", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(Slurp(dir.path() / "out.txt").find("sim: "), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "throng" / "store.sqlite")) << "the player's own save";
+    EXPECT_TRUE(Json::parse(Slurp(dump))["store"]["DATABASE"].is_string());
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The renderer on a real GL ES 3.0 context (Mesa's software rasteriser): what lands on which
+// pixels, draw-call and triangle counts, and no allocation once a scene is warm.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "gl_fixture.h"
+#include "platform/host/desktop/renderer.h"
+#include "platform/host/desktop/renderer_meshes.h"
+#include "platform/host/desktop/screenshot.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
+#include "support/allocation_counter.h"
+
+using namespace platform;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+class RendererTest : public GlFixture {
+protected:
+    void SetUp() override {
+        GlFixture::SetUp();
+        if (IsSkipped()) return;
+        renderer.emplace();
+        target.emplace(kWidth, kHeight);
+    }
+    void TearDown() override {
+        target.reset();
+        renderer.reset();
+        GlFixture::TearDown();
+    }
+
+    Camera& AddCamera(Vec3 position, Vec3 eulerDegrees = Vec3(0.0f), Color background = kBlack) {
+        GameObject& o = engine.world.CreateObject("Camera");
+        o.SetTag("MainCamera");
+        o.transform().SetPosition(position);
+        o.transform().SetEulerAngles(eulerDegrees);
+        auto& camera = o.AddComponent<Camera>();
+        camera.backgroundColor = background;
+        return camera;
+    }
+    MeshRenderer& AddMesh(MeshKind mesh, Vec3 position, Color colour, Shader shader = Shader::Lit) {
+        GameObject& o = engine.world.CreateObject("Mesh");
+        o.transform().SetPosition(position);
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.SetMaterial(Material("test", colour, shader));
+        return r;
+    }
+    GameObject& AddCanvas(float referenceScale = 1.0f) {
+        GameObject& o = engine.world.CreateObject("Canvas");
+        o.AddComponent<RectTransform>();
+        o.AddComponent<Canvas>();
+        o.AddComponent<CanvasScaler>().referenceResolution = Vec2(kWidth, kHeight) * referenceScale;
+        return o;
+    }
+    GameObject& AddElement(GameObject& parent, Vec2 min, Vec2 size) {
+        GameObject& o = engine.world.CreateObject("Element");
+        o.transform().SetParent(&parent.transform());
+        auto& rect = o.AddComponent<RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = Vec2(0.0f);
+        rect.anchoredPosition = min;
+        rect.sizeDelta = size;
+        return o;
+    }
+
+    void Render() {
+        renderer->Capture(engine.world);
+        target->Bind();
+        renderer->Draw(kWidth, kHeight);
+        pixels = ReadPixels(kWidth, kHeight);
+    }
+    // x from the left, y from the bottom, as the game counts.
+    [[nodiscard]] Rgb At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    std::optional<GlRenderer> renderer;
+    std::optional<OffscreenTarget> target;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(RendererTest, MeshesShowWhereTheCameraSeesThemAndOnlyFromOutside) {
+    AddCamera({0, 0, -6});
+    AddMesh(MeshKind::Cube, {-1.5f, 0, 0}, {1, 0, 0, 1});
+    AddMesh(MeshKind::Cube, {1.5f, 0, 0}, {0, 1, 0, 1}, Shader::Unlit);
+    Render();
+    const Rgb left = At(kWidth / 2 - 24, kHeight / 2);
+    EXPECT_GT(left[0], 100) << "the lit red cube is on the left (+x is right)";
+    EXPECT_LT(left[1], 30);
+    EXPECT_EQ(At(kWidth / 2 + 24, kHeight / 2), (Rgb{0, 255, 0})) << "unlit shows its colour as it is";
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(2, 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(renderer->stats().drawCalls, 2);
+    EXPECT_EQ(renderer->stats().triangles, 24);
+}
+
+TEST_F(RendererTest, SurfacesAreCulledFromBehind) {
+    Camera& camera = AddCamera({0, 5, 0}, {90, 0, 0});  // above, looking down
+    AddMesh(MeshKind::Plane, Vec3(0.0f), {1, 1, 1, 1}, Shader::Unlit);
+    Render();
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), (Rgb{255, 255, 255}));
+    camera.transform().SetPosition({0, -5, 0});
+    camera.transform().SetEulerAngles({-90, 0, 0});  // below, looking up at its back
+    Render();
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), (Rgb{0, 0, 0}));
+}
+
+TEST_F(RendererTest, TransparentMeshesBlendOverTheOpaqueOnes) {
+    AddCamera({0, 0, -3});
+    AddMesh(MeshKind::Quad, {0, 0, 0}, {1, 1, 1, 0.5f}, Shader::Transparent).transform().SetLocalScale(Vec3(10.0f));
+    AddMesh(MeshKind::Cube, {1, 0, 2}, {1, 0, 0, 1}, Shader::Unlit).transform().SetLocalScale(Vec3(2.0f));
+    Render();
+    const Rgb overRed = At(kWidth - 10, kHeight / 2);
+    const Rgb overBlack = At(5, kHeight / 2);
+    EXPECT_EQ(overRed[0], 255);
+    EXPECT_NEAR(overRed[1], 128, 2);
+    EXPECT_NEAR(overBlack[0], 128, 2);
+    EXPECT_NEAR(overBlack[2], 128, 2);
+}
+
+TEST_F(RendererTest, TheUiDrawsOverTheSceneAtItsCanvasScale) {
+    AddCamera({0, 0, -3}, Vec3(0.0f), {0, 0, 1, 1});
+    GameObject& canvas = AddCanvas(2.0f);  // two canvas units a pixel
+    AddElement(canvas, {0, 0}, {96, 96}).AddComponent<Image>().color = {1, 0, 0, 1};
+    auto& label = AddElement(canvas, {96, 96}, {96, 96}).AddComponent<Text>();
+    label.text = "HH";
+    label.fontSize = 60;
+    label.color = kWhite;
+    label.alignment = TextAnchor::MiddleCenter;
+    Render();
+    EXPECT_EQ(At(10, 10), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(47, 47), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(49, 49), (Rgb{0, 0, 255})) << "a 96-unit box is 48 pixels";
+    int white = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb p = At(x, y);
+            if (p[0] > 200 && p[1] > 200) ++(x >= 48 && y >= 48 ? white : outside);
+        }
+    }
+    EXPECT_GT(white, 60) << "the label's strokes";
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(renderer->stats().drawCalls, 1) << "the whole UI in one call; no meshes";
+}
+
+TEST_F(RendererTest, TheHostsOverlayDrawsOverTheUiInTheSameCall) {
+    AddCamera({0, 0, -3});
+    AddElement(AddCanvas(), {0, 0}, {96, 96}).AddComponent<Image>().color = {1, 0, 0, 1};
+    const std::vector<OverlayItem> overlay{{{{0, 0}, {48, 96}}, {0, 1, 0, 1}, "", kWhite, 0.0f}};
+    renderer->Capture(engine.world, overlay);
+    target->Bind();
+    renderer->Draw(kWidth, kHeight);
+    pixels = ReadPixels(kWidth, kHeight);
+    EXPECT_EQ(At(10, 50), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(80, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(renderer->stats().drawCalls, 1);
+}
+
+TEST_F(RendererTest, SpritesAndLabelsTakeOneCallEachWhateverTheirNumber) {
+    AddCamera({0, 0, -5});
+    auto sprite = std::make_shared<Sprite>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject& o = engine.world.CreateObject("Splat");
+        o.transform().SetPosition({static_cast<float>(i) - 1.0f, -1.0f, 0.0f});
+        auto& r = o.AddComponent<SpriteRenderer>();
+        auto own = std::make_shared<Sprite>(*sprite);
+        own->shape = i == 0 ? SpriteShape::Circle : i == 1 ? SpriteShape::Star : SpriteShape::Splat2;
+        r.sprite = own;
+    }
+    for (const char* text : {"+10", "x3"}) {
+        GameObject& o = engine.world.CreateObject("Label");
+        o.transform().SetPosition({0, 1, 0});
+        auto& label = o.AddComponent<TextMesh>();
+        label.text = text;
+        label.fontSize = 20;
+        label.characterSize = 0.2f;
+    }
+    AddMesh(MeshKind::Character, {0, -1, 2}, kWhite);
+    Render();
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.drawCalls, 3);
+    const auto characterTriangles = static_cast<std::int64_t>(BuildMesh(MeshKind::Character).triangleCount());
+    EXPECT_EQ(s.triangles, characterTriangles + 3 * 2 + 5 * 2) << "five glyphs";
+    EXPECT_NE(At(kWidth / 2 - 18, kHeight / 2 - 18), (Rgb{0, 0, 0})) << "the circle splat";
+}
+
+TEST_F(RendererTest, WithoutAMainCameraAStandInViewShowsSkyAndGround) {
+    Render();
+    EXPECT_TRUE(renderer->placeholderView());
+    EXPECT_NE(At(kWidth / 2, 2), At(kWidth / 2, kHeight - 2));
+    AddCamera({0, 0, -5}).SetEnabled(false);
+    Render();
+    EXPECT_TRUE(renderer->placeholderView()) << "a disabled camera does not count";
+}
+
+TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
+    AddCamera({0, 3, -8}, {15, 0, 0});
+    for (int i = 0; i < 40; ++i) AddMesh(MeshKind::Character, {i % 8 - 4.0f, 0, i / 8.0f}, {0.2f, 0.4f, 1, 1});
+    AddMesh(MeshKind::Gate, {0, 0, 6}, {1, 0, 0, 0.5f}, Shader::Transparent);
+    GameObject& fx = engine.world.CreateObject("Fx");
+    auto& particles = fx.AddComponent<ParticleSystem>();
+    particles.rateOverTime = 200.0f;
+    particles.startLifetime = 0.5f;
+    auto splat = std::make_shared<Sprite>();
+    engine.world.CreateObject("Splat").AddComponent<SpriteRenderer>().sprite = splat;
+    engine.world.CreateObject("Label").AddComponent<TextMesh>().text = "+10";
+    GameObject& canvas = AddCanvas();
+    auto& fill = AddElement(canvas, {0, 80}, {96, 8}).AddComponent<Image>();
+    fill.type = ImageType::Filled;
+    fill.fillMethod = FillMethod::Radial360;
+    auto& label = AddElement(canvas, {0, 0}, {96, 30}).AddComponent<Text>();
+    label.text = "Level 7";
+    label.bestFit = true;
+    label.fontSize = 40;
+
+    auto frame = [&](int i) {
+        engine.Frames(1);
+        fill.SetFillAmount(static_cast<float>(i % 10) / 10.0f);
+        renderer->Capture(engine.world);
+        target->Bind();
+        renderer->Draw(kWidth, kHeight);
+    };
+    for (int i = 0; i < 30; ++i) frame(i);
+    std::size_t allocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        engine.Frames(1);
+        const alloc_count::Scope counting;
+        renderer->Capture(engine.world);
+        renderer->Draw(kWidth, kHeight);
+        allocations += counting.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(particles.particleCount(), 0);
+}
+
+}  // namespace
