@@ -7,8 +7,10 @@
 #include <iostream>
 #include <optional>
 
+#include "app/bot.h"
 #include "app/desktop_app.h"
 #include "app/game_app.h"
+#include "app/level_check.h"
 #include "core/database.h"
 #include "platform/scene/load_context.h"
 #include "platform/store/key_value_store.h"
@@ -75,6 +77,9 @@ float ParseFloat(const std::string& text) {
     throw UsageError("'" + text + "' is not a number");
 }
 
+// How long --until waits for its popup when --seconds does not say.
+constexpr double kUntilCapSeconds = 600.0;
+
 std::pair<int, int> ParseSize(const std::string& option, const std::string& v) {
     const auto x = v.find('x');
     if (x == std::string::npos) throw UsageError(option + " expects WxH, for example 1080x1920");
@@ -87,7 +92,9 @@ std::pair<int, int> ParseSize(const std::string& option, const std::string& v) {
 const char* kSimUsage =
     "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
     "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
-    "                  [--services FILE] [--dump FILE]\n";
+    "                  [--services FILE] [--until popup|win|lose] [--bot] [--dump FILE]\n"
+    "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS]\n"
+    "usage: throng levels check [FILE...]\n";
 
 RunOptions ParseSimOptions(const std::vector<std::string>& args) {
     RunOptions o;
@@ -108,6 +115,11 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             std::tie(o.width, o.height) = ParseSize(a, value());
         } else if (a == "--seconds") {
             o.seconds = ParseSeconds(a, value());
+            o.secondsGiven = true;
+        } else if (a == "--until") {
+            o.until = value();
+            if (o.until != "popup" && o.until != "win" && o.until != "lose")
+                throw UsageError("--until expects popup, win or lose, not '" + o.until + "'");
         } else if (a == "--now") {
             const std::string& v = value();
             auto ticks = platform::ParseIsoLocal(v);
@@ -121,12 +133,15 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             o.layoutFile = value();
         } else if (a == "--services") {
             o.servicesFile = value();
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--dump") {
             o.dumpFile = value();
         } else {
             throw UsageError("unknown option '" + a + "'");
         }
     }
+    if (!o.until.empty() && !o.secondsGiven) o.seconds = kUntilCapSeconds;
     return o;
 }
 
@@ -165,19 +180,43 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         StopSignals signals;
         GameApp app(options);
+        bool reached = false;
+        Bot bot;
+        if (options.bot) app.host().SetBeforeStep([&bot](platform::InputState& input) { bot.BeforeFrame(input); });
         while (!app.host().quit() && app.world().time().unscaledTime + 1e-9 < options.seconds) {
             if (gStopRequested.load()) break;
             app.Frame();
+            if (!options.until.empty() && GameApp::PopupOpen(options.until)) {
+                // One more frame, so the popup has started and shows its content in the dump.
+                app.Frame();
+                reached = true;
+                break;
+            }
         }
+        const std::string stoppedAt = reached && GameApp::PopupOpen("win")    ? "win"
+                                      : reached && GameApp::PopupOpen("lose") ? "lose"
+                                                                               : "";
         app.Quit();
         const auto& t = app.world().time();
         out << "sim: " << t.frameCount << " frames, " << t.unscaledTime << " s";
         if (Database::instance) out << ", level " << Database::instance->database.currentLevel + 1;
+        if (!stoppedAt.empty()) out << ", stopped at the " << stoppedAt << " popup";
         out << "\n";
         if (!options.dumpFile.empty() && !WriteDumpFile(app.session(), options.dumpFile, err)) return 1;
+        // A run that never reached the popup it waited for did not do what was asked.
+        if (!options.until.empty() && !reached) {
+            err << "throng sim: no " << options.until << " popup within " << options.seconds << " s\n";
+            return 3;
+        }
         return 0;
     } catch (const StartupError& e) {
-        err << "throng sim: " << e.what() << "\n";
+        // One line per problem (the level checker may report several).
+        std::string_view text = e.what();
+        while (!text.empty()) {
+            const auto end = text.find('\n');
+            err << "throng sim: " << text.substr(0, end) << "\n";
+            text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        }
         return 1;
     } catch (const platform::LoadError& e) {
         err << "throng sim: " << e.what() << "\n";
@@ -299,8 +338,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (command == "window") return RunWindowCommand(rest, out, err);
     if (command == "shot") return RunShotCommand(rest, out, err);
     if (command == "prefs") return RunPrefs(rest, out, err);
+    if (command == "levels") return RunLevels(rest, out, err);
+    if (command == "autoplay") return RunAutoplay(rest, out, err);
     if (command == "--help" || command == "help") {
-        out << "usage: throng [window ... | sim ... | shot ... | prefs ...]\n" << kWindowUsage << kSimUsage << kShotUsage;
+        out << "usage: throng [window ... | sim ... | shot ... | autoplay ... | levels check ... | prefs ...]\n"
+            << kWindowUsage << kSimUsage << kShotUsage;
         return 0;
     }
     err << "throng: unknown command '" << command << "'\n";

@@ -1,5 +1,7 @@
 #include "app/desktop_app.h"
 
+#include "app/bot.h"
+
 #include <chrono>
 #include <fstream>
 #include <ostream>
@@ -106,6 +108,9 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
         GlWindow window({.title = "Throng shot", .width = 16, .height = 16, .resizable = false, .hidden = true});
         GlRenderer renderer;
         GameApp app(options.run);
+        // With --bot the bot plays up to the picture, as it would in `throng sim --bot`.
+        Bot bot;
+        if (options.run.bot) app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
         World& world = app.world();
         const double dt = options.run.dt;
         while (!app.host().quit() && world.time().unscaledTime + dt + 1e-9 < options.run.seconds) app.Frame();

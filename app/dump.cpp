@@ -15,6 +15,10 @@
 #include "platform/ui/text_mesh.h"
 #include "ui/game_ui_manager.h"
 #include "ui/icon_level_controller.h"
+#include "ui/loading_manager.h"
+#include "ui/popup_setting.h"
+#include "ui/popup_win.h"
+#include "platform/ui/image.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/world.h"
@@ -69,6 +73,7 @@ void CrowdFields(Json& game) {
     game["isStart"] = crowd->isStart;
     game["isEnding"] = crowd->isEnding;
     game["isCelebrate"] = crowd->isCelebrate;
+    game["isLost"] = crowd->isLost;
     game["crowdZ"] = crowd->transform().position().z;
     const GameManager* gm = GameManager::Instance;
     const Transform* end = gm ? gm->pointEnd.get() : nullptr;
@@ -105,6 +110,22 @@ void HudFields(Json& game) {
                           {"blank", blank}});
     }
     game["levelMap"] = badges;
+    const Image* bossBar = ui->fillBossHP.get();
+    game["bossBarActive"] = bossBar && bossBar->gameObject().activeInHierarchy();
+    game["bossBarFill"] = bossBar ? Json(bossBar->fillAmount()) : Json(nullptr);
+    game["popupWin"] = Active(ui->popupWin);
+    game["popupLose"] = Active(ui->popupLose);
+    game["popupSetting"] = Active(ui->popupSetting);
+    const GameObject* win = ui->popupWin.get();
+    const PopupWin* popup = win ? win->GetComponent<PopupWin>() : nullptr;
+    game["totalReward"] = popup ? Json(popup->totalReward) : Json(nullptr);
+    game["needleX"] = popup ? Json(popup->NeedleX()) : Json(nullptr);
+    game["textReward"] = popup ? LabelText(popup->textReward.get()) : Json(nullptr);
+    game["textRewardAds"] = popup ? LabelText(popup->textRewardAds.get()) : Json(nullptr);
+    const GameObject* settings = ui->popupSetting.get();
+    const PopupSetting* switches = settings ? settings->GetComponent<PopupSetting>() : nullptr;
+    game["musicSwitchOn"] = switches ? Json(switches->musicOn()) : Json(nullptr);
+    game["soundSwitchOn"] = switches ? Json(switches->soundOnState()) : Json(nullptr);
 }
 
 Json GameSection() {
@@ -151,6 +172,11 @@ Json GameSection() {
                         {"size", entry.list.size()}});
     }
     game["pool"] = pool;
+    std::vector<LoadingManager*> loading;
+    World::Current().FindObjectsOfType(loading);
+    const Image* loadingBar = loading.empty() ? nullptr : loading.front()->imageLoading.get();
+    game["loadingFill"] = loadingBar ? Json(loadingBar->fillAmount()) : Json(nullptr);
+    game["loadingStep"] = loading.empty() ? Json(nullptr) : Json(loading.front()->step());
     CrowdFields(game);
     HudFields(game);
     return game;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/host/input_script.h"
+#include "ui/game_ui_manager.h"
 
 using namespace platform;
 
@@ -40,4 +41,13 @@ bool GameApp::Frame() { return host_->Frame(); }
 void GameApp::RunFor(double seconds) {
     while (!host_->quit() && world().time().unscaledTime + 1e-9 < seconds) host_->Frame();
     host_->Quit();
+}
+
+bool GameApp::PopupOpen(const std::string& until) {
+    const GameUIManager* ui = GameUIManager::Instance;
+    if (!ui) return false;
+    const auto open = [](const ObjectHandle& h) { return h && h->activeInHierarchy(); };
+    if (until == "win") return open(ui->popupWin);
+    if (until == "lose") return open(ui->popupLose);
+    return open(ui->popupWin) || open(ui->popupLose);
 }

@@ -29,6 +29,9 @@ public:
     [[nodiscard]] nlohmann::ordered_json Dump() const { return session_->Dump(); }
     [[nodiscard]] platform::LocalServices& services() { return session_->services(); }
 
+    // Whether the popup `until` names ("popup", "win", "lose") is open in the game scene.
+    [[nodiscard]] static bool PopupOpen(const std::string& until);
+
     // The folder the player's own save lives in.
     [[nodiscard]] static std::string PlayerDataDir();
 

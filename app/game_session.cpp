@@ -1,5 +1,7 @@
 #include "app/game_session.h"
 
+#include "app/level_check.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -83,6 +85,14 @@ GameSession::GameSession(const RunOptions& options, const Clock& clock) : level_
         std::string error;
         GameManager::layoutOverride = Resources::LoadFile(options.layoutFile, error);
         if (!GameManager::layoutOverride) throw StartupError(error);
+        // A draft the checker refuses would fail in play in less obvious ways.
+        const std::vector<std::string> problems = CheckLevel(*GameManager::layoutOverride);
+        if (!problems.empty()) {
+            GameManager::layoutOverride = nullptr;
+            std::string message;
+            for (const std::string& line : problems) message += (message.empty() ? "" : "\n") + line;
+            throw StartupError(message);
+        }
     }
 
     director_ = std::make_unique<SceneDirector>(world_, ReadBuildList());

@@ -35,6 +35,10 @@ struct RunOptions {
     std::string dumpFile;
     std::string servicesFile;  // empty: services.json in the data directory, if there is one
     double seconds = 10.0;
+    bool secondsGiven = false;
+    // Stop once this popup is open: "popup" (win or lose), "win" or "lose"; empty: run the time.
+    std::string until;
+    bool bot = false;  // the bot plays (app/bot.h)
 };
 
 // A start-up failure the command line reports in one line (bad option value, broken file).

@@ -1,12 +1,25 @@
-// One physics step of a late-game scene: N members, 5N bullets in flight, N/20 enemies and
-// 20 obstacles, everything moving as in play.
+// (d) Trigger volleys: one physics step of a late-game scene, N members and 5N bullets in flight
+// querying N/20 enemies and 20 obstacles, through our grid and through the broadphases a
+// developer would pick instead: Bullet's btDbvt and Box2D's dynamic tree.
+//
+// The peers get the same narrow phase (ShapesMet over the swept shapes), the same transform
+// reads and the same enter bookkeeping, so every run must report the same hit count; only the
+// broadphase differs. The peers also get the layer split for free: enemies and obstacles sit in
+// one tree that members and bullets query, so they never walk bullet-against-bullet candidates.
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <box2d/b2_dynamic_tree.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "frame_stats.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/geometry.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/world.h"
@@ -18,11 +31,26 @@ using namespace platform;
 
 enum Layer { kMember = 8, kBullet = 9, kEnemy = 10, kObstacle = 11 };
 
+long gHits = 0;
+
+// Counts the engine's trigger contacts on the side of the member or bullet.
+struct HitCounter : Component {
+    void OnTriggerEnter(Collider&) override { ++gHits; }
+};
+
+struct Body {
+    Collider* collider = nullptr;
+    bool fresh = true;  // switched on since the last step: no path yet
+    Vec3 previous{0.0f};
+};
+
 struct Scene {
     World world;
     PhysicsWorld& physics = InstallPhysics(world);
     std::vector<Transform*> members;
     std::vector<Transform*> bullets;
+    std::vector<Body> shooters;  // members, then bullets
+    std::vector<Body> targets;   // enemies, then obstacles
     bool forward = false;
 
     explicit Scene(int n) {
@@ -31,7 +59,7 @@ struct Scene {
         physics.IgnoreLayerCollision(kEnemy, kObstacle);
         RandomState random(1);
         const float crowd = 0.35f * std::sqrt(static_cast<float>(n));
-        auto capsule = [&](Layer layer, Vec3 at) -> Transform& {
+        auto capsule = [&](Layer layer, Vec3 at) -> GameObject& {
             GameObject& o = world.CreateObject();
             o.SetLayer(layer);
             o.transform().SetPosition(at);
@@ -39,11 +67,14 @@ struct Scene {
             c.isTrigger = true;
             c.radius = 0.25f;
             c.height = 1.0f;
-            return o.transform();
+            return o;
         };
         for (int i = 0; i < n; ++i) {
             const Vec2 p = random.InsideUnitCircle() * crowd;
-            members.push_back(&capsule(kMember, {p.x, 0.5f, p.y}));
+            GameObject& o = capsule(kMember, {p.x, 0.5f, p.y});
+            o.AddComponent<HitCounter>();
+            members.push_back(&o.transform());
+            shooters.push_back({o.GetComponent<CapsuleCollider>()});
         }
         for (int i = 0; i < 5 * n; ++i) {
             GameObject& o = world.CreateObject();
@@ -52,45 +83,230 @@ struct Scene {
             auto& c = o.AddComponent<SphereCollider>();
             c.isTrigger = true;
             c.radius = 0.1f;
+            o.AddComponent<HitCounter>();
             bullets.push_back(&o.transform());
+            shooters.push_back({&c});
         }
         for (int i = 0; i < n / 20; ++i) {
-            capsule(kEnemy, {random.Range(-crowd, crowd), 0.5f, random.Range(25.0f, 35.0f)});
+            GameObject& o = capsule(kEnemy, {random.Range(-crowd, crowd), 0.5f, random.Range(25.0f, 35.0f)});
+            targets.push_back({o.GetComponent<CapsuleCollider>()});
         }
         for (int i = 0; i < 20; ++i) {
             GameObject& o = world.CreateObject();
             o.SetLayer(kObstacle);
             o.transform().SetPosition({random.Range(-crowd, crowd), 0.5f, random.Range(5.0f, 40.0f)});
-            o.AddComponent<BoxCollider>().size = {2.0f, 1.0f, 0.3f};
+            auto& box = o.AddComponent<BoxCollider>();
+            box.size = {2.0f, 1.0f, 0.3f};
+            targets.push_back({&box});
         }
-        physics.Step();
     }
 
+    // Bullets fly at 60 units/s; one past the far end is handed out again at the near end, as
+    // the pool does (switched off and on: no path across the field). Members sway in place.
     void Move() {
-        for (Transform* b : bullets) {
+        for (std::size_t i = 0; i < bullets.size(); ++i) {
+            Transform* b = bullets[i];
             Vec3 p = b->localPosition();
-            p.z += 1.2f;  // 60 units/s
-            if (p.z > 40.0f) p.z -= 40.0f;
+            p.z += 1.2f;
+            const bool wrap = p.z > 40.0f;
+            if (wrap) p.z -= 40.0f;
             b->SetLocalPosition(p);
+            if (wrap) {
+                b->gameObject().SetActive(false);
+                b->gameObject().SetActive(true);
+                shooters[members.size() + i].fresh = true;
+            }
         }
-        // Members sway in place, so the scene stays the same however long it runs.
         forward = !forward;
         const Vec3 sway(0, 0, forward ? 0.1f : -0.1f);
         for (Transform* m : members) m->SetLocalPosition(m->localPosition() + sway);
     }
 };
 
-void BM_PhysicsStep(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        scene.Move();
-        state.ResumeTiming();
-        scene.physics.Step();
-    }
-    state.counters["colliders"] = static_cast<double>(scene.physics.colliderCount());
-    state.counters["overlaps"] = static_cast<double>(scene.physics.overlapCount());
+struct Swept {
+    WorldShape shape;
+    Vec3 motion{0.0f};
+    Vec3 lo{0.0f}, hi{0.0f};
+};
+
+Swept Sweep(Body& b) {
+    Swept s;
+    s.shape = b.collider->worldShape();
+    s.motion = b.fresh ? Vec3(0.0f) : s.shape.centre - b.previous;
+    b.previous = s.shape.centre;
+    b.fresh = false;
+    const Vec3 reach = glm::abs(s.shape.extent) + Vec3(s.shape.radius);
+    const Vec3 start = s.shape.centre - s.motion;
+    s.lo = glm::min(start, s.shape.centre) - reach;
+    s.hi = glm::max(start, s.shape.centre) + reach;
+    return s;
 }
-BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// The bookkeeping every peer shares with the engine: exact test of candidates, then enters are
+// the pairs that met this step and did not overlap where the last step left them.
+class PeerContacts {
+public:
+    void Candidate(std::uint32_t shooter, const Swept& a, std::uint32_t target, const Swept& b) {
+        if (!(a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+              b.lo.z <= a.hi.z))
+            return;
+        if (!ShapesMet(a.shape, a.motion, b.shape, b.motion)) return;
+        const bool moved = a.motion != Vec3(0.0f) || b.motion != Vec3(0.0f);
+        const bool atEnd = !moved || ShapesMet(a.shape, Vec3(0.0f), b.shape, Vec3(0.0f));
+        met_.push_back(((std::uint64_t{shooter} << 32) | target) << 1 | (atEnd ? 1u : 0u));
+    }
+    long Finish() {
+        std::sort(met_.begin(), met_.end());
+        long enters = 0;
+        std::size_t seen = 0;
+        current_.clear();
+        for (std::uint64_t m : met_) {
+            const std::uint64_t key = m >> 1;
+            while (seen < previous_.size() && previous_[seen] < key) ++seen;
+            if (seen == previous_.size() || previous_[seen] != key) ++enters;
+            if (m & 1u) current_.push_back(key);
+        }
+        met_.clear();
+        previous_.swap(current_);
+        return enters;
+    }
+
+private:
+    std::vector<std::uint64_t> met_, current_, previous_;
+};
+
+struct OursPeer {
+    explicit OursPeer(Scene& s) : scene(s) { scene.physics.Step(); }
+    long Step() {
+        const long before = gHits;
+        scene.physics.Step();
+        return gHits - before;
+    }
+    Scene& scene;
+};
+
+struct BulletPeer {
+    explicit BulletPeer(Scene& s) : scene(s) {
+        for (std::uint32_t i = 0; i < scene.targets.size(); ++i) {
+            const Swept t = Sweep(scene.targets[i]);
+            swept.push_back(t);
+            leaves.push_back(tree.insert(Volume(t), reinterpret_cast<void*>(static_cast<std::uintptr_t>(i))));
+        }
+        Step();
+    }
+    static btDbvtVolume Volume(const Swept& s) {
+        return btDbvtVolume::FromMM(btVector3(s.lo.x, s.lo.y, s.lo.z), btVector3(s.hi.x, s.hi.y, s.hi.z));
+    }
+    struct Collect : btDbvt::ICollide {
+        BulletPeer* peer = nullptr;
+        std::uint32_t shooter = 0;
+        const Swept* swept = nullptr;
+        void Process(const btDbvtNode* leaf) override {
+            const auto target = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(leaf->data));
+            peer->contacts.Candidate(shooter, *swept, target, peer->swept[target]);
+        }
+    };
+    long Step() {
+        for (std::uint32_t i = 0; i < scene.targets.size(); ++i) {
+            swept[i] = Sweep(scene.targets[i]);
+            if (swept[i].motion != Vec3(0.0f)) {
+                btDbvtVolume v = Volume(swept[i]);
+                const Vec3 m = swept[i].motion;
+                tree.update(leaves[i], v, btVector3(m.x, m.y, m.z), 0.1f);
+            }
+        }
+        Collect collect;
+        collect.peer = this;
+        for (std::uint32_t i = 0; i < scene.shooters.size(); ++i) {
+            const Swept s = Sweep(scene.shooters[i]);
+            collect.shooter = i;
+            collect.swept = &s;
+            tree.collideTV(tree.m_root, Volume(s), collect);
+        }
+        return contacts.Finish();
+    }
+    Scene& scene;
+    btDbvt tree;
+    std::vector<btDbvtNode*> leaves;
+    std::vector<Swept> swept;
+    PeerContacts contacts;
+};
+
+struct Box2DPeer {
+    explicit Box2DPeer(Scene& s) : scene(s) {
+        for (std::uint32_t i = 0; i < scene.targets.size(); ++i) {
+            const Swept t = Sweep(scene.targets[i]);
+            swept.push_back(t);
+            proxies.push_back(tree.CreateProxy(Aabb(t), reinterpret_cast<void*>(static_cast<std::uintptr_t>(i))));
+        }
+        Step();
+    }
+    // The track's x-z plane is Box2D's plane.
+    static b2AABB Aabb(const Swept& s) {
+        b2AABB a;
+        a.lowerBound.Set(s.lo.x, s.lo.z);
+        a.upperBound.Set(s.hi.x, s.hi.z);
+        return a;
+    }
+    // b2DynamicTree::Query calls back with proxy ids.
+    bool QueryCallback(std::int32_t proxy) {
+        const auto target = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tree.GetUserData(proxy)));
+        contacts.Candidate(shooter, *query, target, swept[target]);
+        return true;
+    }
+    long Step() {
+        for (std::uint32_t i = 0; i < scene.targets.size(); ++i) {
+            swept[i] = Sweep(scene.targets[i]);
+            if (swept[i].motion != Vec3(0.0f)) {
+                const Vec3 m = swept[i].motion;
+                tree.MoveProxy(proxies[i], Aabb(swept[i]), b2Vec2(m.x, m.z));
+            }
+        }
+        for (std::uint32_t i = 0; i < scene.shooters.size(); ++i) {
+            const Swept s = Sweep(scene.shooters[i]);
+            shooter = i;
+            query = &s;
+            tree.Query(this, Aabb(s));
+        }
+        return contacts.Finish();
+    }
+    Scene& scene;
+    b2DynamicTree tree;
+    std::vector<std::int32_t> proxies;
+    std::vector<Swept> swept;
+    PeerContacts contacts;
+    std::uint32_t shooter = 0;
+    const Swept* query = nullptr;
+};
+
+template <class Peer>
+void BM_TriggerVolley(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Scene scene(n);
+    Peer peer(scene);
+    for (int warm = 0; warm < bench::kFramesPerSecond / 2; ++warm) {
+        scene.Move();
+        peer.Step();
+    }
+    bench::FrameStats stats;
+    long hits = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < bench::kFramesPerSecond; ++f) {
+            scene.Move();
+            stats.Frame([&] { hits += peer.Step(); });
+        }
+    }
+    const auto colliders = static_cast<double>(scene.shooters.size() + scene.targets.size());
+    state.counters["colliders"] = colliders;
+    state.counters["hits_per_s"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    stats.Publish(state, static_cast<double>(hits) / static_cast<double>(state.iterations()), colliders);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_TEMPLATE(BM_TriggerVolley, OursPeer)->Name("BM_TriggerVolley/ours")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_TriggerVolley, BulletPeer)->Name("BM_TriggerVolley/btDbvt")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_TriggerVolley, Box2DPeer)->Name("BM_TriggerVolley/b2DynamicTree")->Apply(Sizes);
 
 }  // namespace

@@ -1,4 +1,22 @@
 #include <benchmark/benchmark.h>
-static void BM_Nothing(benchmark::State& state) { for (auto _ : state) benchmark::DoNotOptimize(0); }
-BENCHMARK(BM_Nothing);
-BENCHMARK_MAIN();
+
+#include "alloc_hook.h"
+
+// Every allocation figure below rests on the hook; it fails loudly if the hook does not count.
+static void BM_AllocationHookSelfTest(benchmark::State& state) {
+    if (!bench::AllocationHookWorks()) {
+        state.SkipWithError("the allocation hook does not count allocations");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Allocations());
+}
+BENCHMARK(BM_AllocationHookSelfTest)->Iterations(1);
+
+int main(int argc, char** argv) {
+    if (!bench::AllocationHookWorks()) return 2;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

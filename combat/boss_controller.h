@@ -1,5 +1,6 @@
 // BossController: the boss of every third level. Its look and hit points follow its place in
-// the twelve-level cycle.
+// the twelve-level cycle; in the fight it turns to a random member twice a second and fires a
+// burst of three, and every crowd bullet that reaches it takes one hit point.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,11 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/resources.h"
+
+namespace platform {
+class Collider;
+}
 
 class BossController : public platform::Component {
 public:
@@ -19,7 +25,18 @@ public:
     // The boss stage (0 to 3) of a level: its place among the four bosses of each cycle.
     [[nodiscard]] static int StageFor(std::int32_t currentLevel);
 
+    void AimingTarget();
+    platform::Routine CoAimingTarget();
+    void OnHit();
+    void OnDie();
+
     void Awake() override;
+    void OnTriggerEnter(platform::Collider& other) override;
 
     static void RegisterType();
+
+private:
+    void FireAt(platform::TransformRef target);
+
+    platform::TemplateRef bullet_;
 };

@@ -326,18 +326,6 @@ void PlayerController::RemoveFromHalf(bool left, std::int32_t count) {
     if (totalCountLeft <= 0 && totalCountRight <= 0) CheckResult();
 }
 
-void PlayerController::ShowEndingFight() {
-    isEnding = true;
-    Console::Log("ending: squad fight");
-}
-
-void PlayerController::ShowEndingBoss() {
-    isEnding = true;
-    Console::Log("ending: boss fight");
-}
-
-void PlayerController::CheckResult() {}
-
 void PlayerController::RegisterType() {
     ComponentRegistry::Instance()
         .Register<PlayerController>("PlayerController")
@@ -355,5 +343,7 @@ void PlayerController::RegisterType() {
         .Method("PoolCharacter", &PlayerController::PoolCharacter)
         .Method("ShowEndingFight", &PlayerController::ShowEndingFight)
         .Method("ShowEndingBoss", &PlayerController::ShowEndingBoss)
-        .Method("CheckResult", &PlayerController::CheckResult);
+        .Method("CheckResult", &PlayerController::CheckResult)
+        .Method("CheckResultFightingNormal", &PlayerController::CheckResultFightingNormal)
+        .Method("CheckResultFightingBoss", &PlayerController::CheckResultFightingBoss);
 }

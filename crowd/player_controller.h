@@ -63,8 +63,9 @@ public:
     // Applies the gate whose collider (or any component on the gate object) is given.
     void TriggerPortal(platform::Component& other);
 
-    // Entry points of the endings, filled in with the ending work: for now they stop the crowd
-    // at the end point and say what would follow; CheckResult (track loss) does nothing yet.
+    // Set by the first loss of a level: a late kill must not end the level a second time.
+    bool isLost = false;
+
     void ShowEndingFight();
     void ShowEndingBoss();
     void CheckResult();
@@ -82,6 +83,15 @@ private:
     void JumpBatch(bool toLeft);
     void RemoveFromHalf(bool left, std::int32_t count);
     void BuildEndingSlots();
+    // The endings (combat/player_fight_checks.cpp).
+    void GatherForEnding(bool boss);
+    void FormUp(std::int32_t members, bool boss);
+    void Celebrate(bool boss);
+    void WinnerWalk();
+    void CastleArrival();
+    void CompleteLevel();
+    // Both lose branches after their interstitial (if any): records, then the lose popup.
+    void FinishLose(bool withStatus);
 
     platform::Vec3 memberScale_{1.0f};                       // the member template's own scale
     mutable std::vector<platform::GameObject*> uiHits_;      // reused by the pointer test

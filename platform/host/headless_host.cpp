@@ -52,6 +52,7 @@ bool HeadlessHost::Frame() {
     if (quit_) return false;
     Feed();
     if (quit_) return false;
+    if (beforeStep_) beforeStep_(input_);
     world_.Step(dt_);
     clock_.Advance(dt_);
     mixer_.Advance(dt_);

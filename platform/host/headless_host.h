@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
@@ -23,6 +24,10 @@ public:
         next_ = 0;
     }
 
+    // Runs each frame after the scripted input is fed and before the world steps: a player
+    // stand-in (the bot) adds its own pointer events to the frame's input there.
+    void SetBeforeStep(std::function<void(InputState&)> hook) { beforeStep_ = std::move(hook); }
+
     // One frame: the input due by its end is fed first, then the world steps, then the clock
     // and the audio advance. Returns false once the app has quit.
     bool Frame();
@@ -40,6 +45,7 @@ private:
     double dt_;
     std::vector<InputEvent> script_;
     std::size_t next_ = 0;
+    std::function<void(InputState&)> beforeStep_;
     bool releaseNextFrame_ = false;
     Vec2 releaseAt_{0.0f};
     bool quit_ = false;

@@ -24,6 +24,7 @@ struct Particle {
     float startLifetime = 1.0f;
     float remainingLifetime = 1.0f;  // at or below zero: removed on the next step
     float size = 1.0f;
+    float rotation = 0.0f;  // degrees about the view axis
     Color color = kWhite;
 };
 

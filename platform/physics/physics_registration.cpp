@@ -2,6 +2,7 @@
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/layer_collision_matrix.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/component_registry.h"
 
@@ -25,6 +26,7 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
+    registry.Register<LayerCollisionMatrix>("LayerCollisionMatrix").Field("ignore", &LayerCollisionMatrix::ignore);
 }
 
 }  // namespace platform

@@ -12,21 +12,28 @@ std::vector<const Renderer*>& List() {
 }
 }  // namespace
 
-// A world torn down skips OnDisable; the destructor still unlists.
-Renderer::~Renderer() {
-    if (listed_) std::erase(List(), this);
-}
+Renderer::~Renderer() { Unlist(); }
 
 void Renderer::OnEnable() {
-    if (listed_) return;
+    if (slot_ >= 0) return;
+    slot_ = static_cast<std::ptrdiff_t>(List().size());
     List().push_back(this);
-    listed_ = true;
 }
 
-void Renderer::OnDisable() {
-    if (!listed_) return;
-    std::erase(List(), this);
-    listed_ = false;
+void Renderer::OnDisable() { Unlist(); }
+
+// Swap with the last: a bullet switching off costs the same with ten renderers or ten thousand.
+void Renderer::Unlist() {
+    if (slot_ < 0) return;
+    auto& list = List();
+    const auto last = static_cast<std::ptrdiff_t>(list.size()) - 1;
+    if (slot_ != last) {
+        const Renderer* moved = list[static_cast<std::size_t>(last)];
+        list[static_cast<std::size_t>(slot_)] = moved;
+        const_cast<Renderer*>(moved)->slot_ = slot_;
+    }
+    list.pop_back();
+    slot_ = -1;
 }
 
 std::span<const Renderer* const> Renderer::Enabled() { return List(); }

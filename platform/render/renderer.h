@@ -2,6 +2,8 @@
 // one list while active and enabled, so gathering a frame visits only what draws.
 #pragma once
 
+#include <cstddef>
+
 #include <span>
 
 #include "platform/scene/component.h"
@@ -21,11 +23,12 @@ public:
     // Adds this frame's instances; called only while active and enabled.
     virtual void AppendTo(DrawList& out) const = 0;
 
-    // Active and enabled renderers of every world, in the order they were switched on.
+    // Active and enabled renderers of every world, in no set order.
     [[nodiscard]] static std::span<const Renderer* const> Enabled();
 
 private:
-    bool listed_ = false;
+    void Unlist();
+    std::ptrdiff_t slot_ = -1;  // place in the enabled list, -1 when not listed
 };
 
 }  // namespace platform

@@ -18,20 +18,18 @@ World::World() : tweens_(std::make_unique<TweenManager>()) {
 }
 
 World::~World() {
-    // Tear down without hooks: the app has quit (or a test ended) and nothing may run now.
+    // Everything is destroyed with its hooks, so modules that track components (canvases,
+    // colliders, renderers) hear of it before the memory goes.
+    World* previous = gCurrent;
+    gCurrent = this;
+    DestroyAll();
     for (auto* p : routines_) {
         if (p) Routine::Handle::from_promise(*p).destroy();
     }
     routines_.clear();
-    for (auto& c : components_) c = nullptr;
-    for (auto& slot : slots_) {
-        if (slot.object) {
-            for (auto& c : slot.object->components_) c->routines_.clear();
-        }
-    }
     tweens_.reset();
     slots_.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    gCurrent = previous == this ? nullptr : previous;
 }
 
 World& World::Current() {

@@ -39,6 +39,7 @@ struct TweenData {
     int loops = 1;
     LoopType loopType = LoopType::Restart;
     bool unscaled = false;
+    bool orientToPath = false;
     bool begun = false;
     bool killed = true;
     std::int32_t slot = -1;
@@ -90,6 +91,10 @@ Tween& Tween::OnComplete(std::function<void()> done) {
 }
 Tween& Tween::SetUpdate(bool unscaledTime) {
     if (auto* d = live()) d->unscaled = unscaledTime;
+    return *this;
+}
+Tween& Tween::SetLookAhead(bool orient) {
+    if (auto* d = live()) d->orientToPath = orient;
     return *this;
 }
 bool Tween::IsActive() const { return live() != nullptr; }
@@ -257,6 +262,11 @@ void TweenManager::Apply(TweenData& d, float raw) {
                 const Vec3 p0 = d.path[i >= 2 ? i - 2 : 0];
                 const Vec3 p3 = d.path[std::min(i + 1, d.path.size() - 1)];
                 t.SetPosition(CatmullRom(p0, d.path[i - 1], d.path[i], p3, u));
+            }
+            if (d.orientToPath) {
+                const Vec3 step = d.path[i] - d.path[i - 1];
+                // A zero-length leg has no heading; keep the last one.
+                if (glm::length(step) > 1e-6f) t.LookAt(t.position() + step);
             }
             break;
         }

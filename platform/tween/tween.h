@@ -39,6 +39,8 @@ public:
     Tween& OnComplete(std::function<void()> done);
     // Runs on unscaled real time (unaffected by the time scale).
     Tween& SetUpdate(bool unscaledTime);
+    // Path tweens: the target faces its direction of travel (world up as up).
+    Tween& SetLookAhead(bool orient = true);
 
     // Ends the tween; with complete = true it jumps to its end and runs its completion.
     void Kill(bool complete = false);

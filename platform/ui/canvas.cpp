@@ -43,4 +43,28 @@ bool Canvas::isDrawn() const {
     return true;
 }
 
+namespace {
+struct WorldCanvases {
+    const World* world;
+    std::vector<Canvas*> canvases;
+};
+std::vector<WorldCanvases>& Registry() {
+    static std::vector<WorldCanvases> registry;
+    return registry;
+}
+std::vector<Canvas*>& CanvasesOf(const World& world) {
+    for (auto& entry : Registry()) {
+        if (entry.world == &world) return entry.canvases;
+    }
+    Registry().push_back({&world, {}});
+    return Registry().back().canvases;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::Active(const World& world) { return CanvasesOf(world); }
+
+void Canvas::OnEnable() { CanvasesOf(gameObject().world()).push_back(this); }
+
+void Canvas::OnDisable() { std::erase(CanvasesOf(gameObject().world()), this); }
+
 }  // namespace platform

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/math/types.h"
+#include <vector>
+
 #include "platform/scene/component.h"
 
 namespace platform {
@@ -21,6 +23,13 @@ public:
     [[nodiscard]] Vec2 size() const;
     // Drawn: enabled and active, and so is every canvas above it.
     [[nodiscard]] bool isDrawn() const;
+
+    // Every active and enabled canvas of `world`, in the order they were switched on. Kept as
+    // they switch, so hit tests every frame need not search the scene.
+    [[nodiscard]] static const std::vector<Canvas*>& Active(const World& world);
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // The nearest canvas on `object` or above it; nullptr when the object is not under one.

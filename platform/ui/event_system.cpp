@@ -65,7 +65,7 @@ bool EventSystem::IsPointerOverGameObject() {
 }
 
 bool EventSystem::IsPointerOverGameObject(const World& world, Vec2 screenPosition) {
-    std::vector<GameObject*> hits;
+    static std::vector<GameObject*> hits;
     RaycastAll(world, screenPosition, hits);
     return !hits.empty();
 }
@@ -76,9 +76,12 @@ void EventSystem::RaycastAll(Vec2 screenPosition, std::vector<GameObject*>& out)
 
 void EventSystem::RaycastAll(const World& world, Vec2 screenPosition, std::vector<GameObject*>& out) {
     out.clear();
-    std::vector<Canvas*> canvases;
-    world.FindObjectsOfType(canvases);
-    std::erase_if(canvases, [](const Canvas* c) { return !c->isRootCanvas() || !c->enabled(); });
+    // Reused: the crowd asks every frame whether the pointer is over the interface.
+    static std::vector<Canvas*> canvases;
+    canvases.clear();
+    for (Canvas* c : Canvas::Active(world)) {
+        if (c->isRootCanvas()) canvases.push_back(c);
+    }
     // Creation order breaks ties, so the later canvas stays on top.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

@@ -75,7 +75,8 @@ TEST(WindowCommand, PlaysFromTheLoadingSceneIntoTheGameAndSavesAtQuit) {
     std::ostringstream out, err;
     // A window with nowhere to show (ctest sets this too).
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ASSERT_EQ(RunCommandLine({"window", "--seconds", "1.5", "--size", "180x320", "--data-dir", dir.path().string(),
+    // The loading screen takes about two seconds before the game scene shows.
+    ASSERT_EQ(RunCommandLine({"window", "--seconds", "4", "--size", "180x320", "--data-dir", dir.path().string(),
                               "--dump", dump.string()},
                              out, err),
               0)

@@ -21,8 +21,8 @@ TEST(BonusStairs, ALayoutThatAsksForThemGetsFortyTwoLabelledStepsBeyondTheEndPoi
     std::filesystem::create_directories(dir);
     const auto layout = dir / "stairs.json";
     std::ofstream(layout) << R"({"name": "Stairs", "children": [
-        {"name": "PointEnd", "tag": "PointEnd", "position": [0, 0, 30], "children": [{"name": "Squad"}]},
-        {"name": "Boss", "tag": "Boss"},
+        {"name": "PointEnd", "tag": "PointEnd", "position": [0, 0, 30], "children": [{"name": "Squad", "template": "Prefabs/3D/Enemy Squad"}]},
+        {"name": "Boss", "tag": "Boss", "template": "Prefabs/3D/Boss"},
         {"name": "Build Stairs", "components": [{"type": "InitBonusMapOnStart"}]}]})";
     RunOptions o;
     o.dataDir = (dir / "data").string();

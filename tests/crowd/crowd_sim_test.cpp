@@ -37,11 +37,12 @@ protected:
 
 TEST_F(CrowdSimTest, StartAndARightSwipeSendTheLeaderAcross) {
     const Json events = Json::parse(R"([
-        {"t": 1.0, "type": "click", "target": "ButtonStart"},
-        {"t": 1.5, "type": "pointer_down", "x": 540, "y": 900},
-        {"t": 1.55, "type": "pointer_move", "x": 700, "y": 900},
-        {"t": 1.8, "type": "pointer_up", "x": 700, "y": 900}])");
-    const Json dump = Run(3.0, events);
+        {"t": 2.5, "type": "click", "target": "ButtonStart"},
+        {"t": 3.0, "type": "pointer_down", "x": 540, "y": 900},
+        {"t": 3.05, "type": "pointer_move", "x": 700, "y": 900},
+        {"t": 3.3, "type": "pointer_up", "x": 700, "y": 900}])");
+    // The loading screen takes about a hundred frames before the game scene is up.
+    const Json dump = Run(4.5, events);
     const Json& game = dump["game"];
     EXPECT_TRUE(game["isStart"]);
     EXPECT_FALSE(game["isEnding"]);
@@ -80,7 +81,7 @@ TEST_F(CrowdSimTest, TheLevelMapShowsTwoLevelsEitherSide) {
                           Case{6, "Level 7", {badge("5", true, false, false, false), badge("6", true, true, false, false),
                                                badge("7", false, false, true, false), badge("8", false, false, false, false),
                                                badge("9", false, true, false, false)}}}) {
-        const Json game = Run(1.0, Json::array(), c.level)["game"];
+        const Json game = Run(2.5, Json::array(), c.level)["game"];
         EXPECT_EQ(game["textLevel"], c.title);
         EXPECT_EQ(game["textCoin"], "0");
         EXPECT_EQ(game["durationLevel"], 0.0) << "no play time before start";

@@ -105,8 +105,8 @@ for _ in $(seq 1 100); do
 done
 [[ -n "$window" ]] || { show_logs; fail "no window named Throng appeared within 20 s"; }
 
-# The loading scene hands over after half a second; give it time on a busy machine.
-sleep 2
+# The loading screen fills its bar for about two seconds; give it time on a busy machine.
+sleep 5
 # The start button sits centred, 260 canvas units above the bottom: at half scale, 130 points.
 xdotool mousemove --window "$window" 270 830 click 1
 sleep 0.5

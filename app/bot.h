@@ -1,0 +1,91 @@
+// The bot: a stand-in player for the simulator. It only sees what is on screen (gate labels,
+// the track's pits, obstacles and enemies, the halves' counts) and only acts through the
+// pointer: a press on the start button, and horizontal drags that move members across.
+// Deterministic: it keeps no clock of its own and draws nothing at random.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/math/types.h"
+#include "platform/scene/handle.h"
+
+class GameManager;
+
+class Bot {
+public:
+    // Feeds this frame's pointer events; the host calls it after the scripted input, before the
+    // world steps.
+    void BeforeFrame(platform::InputState& input);
+
+    // What the bot would like the left half to hold right now (for tests and the table).
+    [[nodiscard]] std::optional<int> wantedLeft() const { return wantedLeft_; }
+
+    // Whether the bot may watch the rewarded ad on a win popup; which it takes is drawn from
+    // its own seeded generator, so the game's random sequence is not disturbed.
+    void SetRewardChoice(std::uint64_t seed) {
+        rewardSeed_ = seed;
+        chooseRewards_ = true;
+    }
+
+private:
+    enum class Drag : std::uint8_t { None, Left, Right };
+    struct Gate {
+        platform::ObjectHandle object;
+        bool left = false;
+    };
+    struct GatePair {
+        float z = 0.0f;
+        std::vector<Gate> gates;
+    };
+    struct Hazard {
+        float zFrom = 0.0f;
+        float zTo = 0.0f;
+        bool left = false;  // the side it stands on
+    };
+
+    void Scan(const GameManager& level);
+    [[nodiscard]] std::optional<int> Decide(float crowdZ, int left, int right);
+    void Steer(platform::InputState& input, Drag want);
+    // The endings' win and lose popups: their buttons are pressed here once the endings land.
+    bool PressPopupButtons(platform::InputState& input);
+
+    const GameManager* scanned_ = nullptr;
+    std::vector<GatePair> pairs_;
+    std::vector<Hazard> hazards_;
+    std::optional<int> wantedLeft_;
+    // The crowd after the next gate pair for a given left count (unset while hazards decide).
+    std::function<std::int64_t(int)> score_;
+    // Pointer state the bot keeps between frames.
+    bool pressed_ = false;
+    bool releaseNext_ = false;
+    bool dragNext_ = false;
+    Drag held_ = Drag::None;
+    platform::Vec2 pointer_{0.0f};
+    int startFrames_ = 0;
+    // Popups: frames since one opened, and whether the bot went for the ad on this one.
+    int popupFrames_ = 0;
+    bool wentForAd_ = false;
+    bool chooseRewards_ = false;
+    std::uint64_t rewardSeed_ = 0;
+    std::uint64_t popupsSeen_ = 0;
+};
+
+struct AutoplayRow {
+    int level = 0;   // as the player sees it
+    int reward = 0;  // coins the win popup paid
+    int layout = 0;
+    int crowd = 0;   // members when the crowd reached the end point
+    std::string result;
+    double seconds = 0;  // game time from the start press to the end point (or the loss)
+    int savedLevel = 0;  // the saved level (as shown) and coins when the run ended
+    int coins = 0;
+};
+
+// `throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS]`.
+int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

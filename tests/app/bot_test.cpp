@@ -1,0 +1,112 @@
+// The bot plays every layout through the pointer alone and reaches each end point; without it
+// the same layouts punish a crowd that never steers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/bot.h"
+#include "app/commands.h"
+#include "platform/audio/temp_dir.h"
+#include "platform/store/key_value_store.h"
+
+namespace {
+
+TEST(BotTest, AutoplayPlaysTwelveLevelsInARowThroughThePopupsAndKeepsWhatItEarned) {
+    platform::testing::TempDir dir;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunAutoplay({"--levels", "12", "--dt", "1/30", "--data-dir", dir.path().string()}, out, err), 0)
+        << out.str() << err.str();
+    std::istringstream table(out.str());
+    std::string line;
+    std::getline(table, line);
+    EXPECT_EQ(line.rfind("level", 0), 0u) << line;
+    int paid = 0;
+    for (int level = 1; level <= 12; ++level) {
+        ASSERT_TRUE(std::getline(table, line));
+        std::istringstream row(line);
+        int shown = 0, layout = 0, crowd = 0, reward = 0;
+        std::string result, seconds, unit;
+        row >> shown >> layout >> crowd >> result >> seconds >> unit >> reward;
+        EXPECT_EQ(shown, level) << line;
+        EXPECT_EQ(layout, level) << line;
+        EXPECT_EQ(result, "win") << line;
+        // Good play arrives with a crowd well above the one member it starts with.
+        EXPECT_GT(crowd, 50) << line;
+        // 50 coins a level, times the needle's 2 to 5 when the bot watched the ad.
+        EXPECT_EQ(reward % (50 * level), 0) << line;
+        EXPECT_GE(reward, 50 * level) << line;
+        EXPECT_LE(reward, 250 * level) << line;
+        paid += reward;
+    }
+    // The saved record, read back from the store the run left behind.
+    platform::KeyValueStore store(dir.path() / "store.sqlite");
+    const auto saved = nlohmann::ordered_json::parse(store.GetString("DATABASE"));
+    EXPECT_EQ(saved["currentLevel"], 12) << "the player sees level 13";
+    EXPECT_EQ(saved["currentCoin"], paid);
+    ASSERT_TRUE(std::getline(table, line));
+    EXPECT_EQ(line, "level 13 (saved 12), coins " + std::to_string(paid) + " (paid " + std::to_string(paid) + ")");
+}
+
+TEST(BotTest, AutoplayIsRepeatable) {
+    std::ostringstream a, b, err;
+    RunAutoplay({"--levels", "2", "--seed", "7", "--dt", "1/30"}, a, err);
+    RunAutoplay({"--levels", "2", "--seed", "7", "--dt", "1/30"}, b, err);
+    EXPECT_EQ(a.str(), b.str());
+}
+
+TEST(BotTest, BadOptionsAreUsageErrors) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--levels", "0"},
+                                                 std::vector<std::string>{"--dt", "2"},
+                                                 std::vector<std::string>{"--levels"},
+                                                 std::vector<std::string>{"--speed", "3"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine([&] {
+                      std::vector<std::string> all{"autoplay"};
+                      all.insert(all.end(), args.begin(), args.end());
+                      return all;
+                  }(),
+                                 out, err),
+                  2)
+            << args[0];
+    }
+}
+
+TEST(BotTest, SimWithTheBotStartsAndSteersThroughThePointer) {
+    std::ostringstream out, err;
+    const std::string dump = ::testing::TempDir() + "bot-sim.json";
+    // Level 2's first gates are x2 | +10 with the leader on the left: the bot crosses to +10.
+    ASSERT_EQ(RunSim({"--level", "1", "--bot", "--seconds", "6", "--dump", dump}, out, err), 0) << err.str();
+    std::ifstream in(dump);
+    const auto game = nlohmann::ordered_json::parse(in)["game"];
+    EXPECT_TRUE(game["isStart"]);
+    EXPECT_EQ(game["totalCountLeft"], 0);
+    EXPECT_EQ(game["totalCountRight"], 11);
+}
+
+TEST(BotTest, TheBotTakesTheCrowdOffThePitsSide) {
+    // The leader starts in the left half, and the draft's pit is on the left: unsteered, it falls.
+    const std::string layout = std::string(THRONG_FIXTURES) + "/levels/pit_on_the_left.json";
+    const std::string dump = ::testing::TempDir() + "bot-pit.json";
+    for (const bool bot : {false, true}) {
+        std::vector<std::string> args{"--layout", layout, "--seconds", "10", "--dump", dump};
+        if (bot) {
+            args.push_back("--bot");
+        } else {
+            const std::string input = ::testing::TempDir() + "bot-pit-input.json";
+            std::ofstream(input) << R"([{"t": 2, "type": "click", "target": "ButtonStart"}])";
+            args.insert(args.end(), {"--input", input});
+        }
+        std::ostringstream out, err;
+        ASSERT_EQ(RunSim(args, out, err), 0) << err.str();
+        std::ifstream in(dump);
+        const auto game = nlohmann::ordered_json::parse(in)["game"];
+        EXPECT_TRUE(game["isStart"]) << bot;
+        EXPECT_EQ(game["totalCountLeft"], 0) << bot;
+        EXPECT_EQ(game["totalCountRight"], bot ? 1 : 0) << "the leader " << (bot ? "dodges" : "falls");
+    }
+}
+
+}  // namespace
