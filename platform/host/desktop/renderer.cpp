@@ -184,6 +184,7 @@ void GlRenderer::Capture(const World& world, std::span<const OverlayItem> overla
     } else {
         view_ = *drawList_.camera;
     }
+    PlanMeshDraws();
     flat_.clear();
     painter_.PaintLabels(world, view_, flat_);
     labelVertices_ = flat_.size();
@@ -199,6 +200,32 @@ void GlRenderer::Capture(const World& world, std::span<const OverlayItem> overla
         sprites_.push_back({s.model, s.color, rect});
     }
     stats_.captureMilliseconds = MillisecondsSince(start);
+}
+
+void GlRenderer::PlanMeshDraws() {
+    meshDraws_.clear();
+    for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+        auto& lit = drawList_.batch(static_cast<MeshKind>(k), Shader::Lit).instances;
+        auto& blendedOnes = litBlended_[k];
+        blendedOnes.clear();
+        for (const Instance& i : lit) {
+            if (i.color.a < 1.0f) blendedOnes.push_back(i);
+        }
+        if (!blendedOnes.empty()) std::erase_if(lit, [](const Instance& i) { return i.color.a < 1.0f; });
+    }
+    std::size_t at = 0;
+    auto plan = [&](MeshKind mesh, bool isLit, bool blended, std::span<const Instance> instances) {
+        if (instances.empty()) return;
+        meshDraws_.push_back({mesh, isLit, blended, instances, at});
+        at += instances.size_bytes();
+    };
+    for (const InstanceBatch& b : drawList_.batches()) {
+        if (b.shader != Shader::Transparent) plan(b.mesh, b.shader == Shader::Lit, false, b.instances);
+    }
+    for (std::size_t k = 0; k < kMeshKindCount; ++k) plan(static_cast<MeshKind>(k), true, true, litBlended_[k]);
+    for (const InstanceBatch& b : drawList_.batches()) {
+        if (b.shader == Shader::Transparent) plan(b.mesh, false, true, b.instances);
+    }
 }
 
 void GlRenderer::Reserve(GLuint buffer, GLenum target, std::size_t bytes, std::size_t& capacity) {
@@ -230,17 +257,13 @@ void GlRenderer::Draw(int width, int height) {
     glClearColor(view_.background.r, view_.background.g, view_.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Put every batch into the instance buffer at once.
-    std::size_t bytes = 0;
-    for (const InstanceBatch& b : drawList_.batches()) bytes += b.instances.size() * sizeof(Instance);
-    if (bytes > 0) {
-        Reserve(instanceBuffer_.get(), GL_ARRAY_BUFFER, bytes, instanceCapacity_);
-        std::size_t at = 0;
-        for (const InstanceBatch& b : drawList_.batches()) {
-            const std::size_t size = b.instances.size() * sizeof(Instance);
-            if (size == 0) continue;
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(size), b.instances.data());
-            at += size;
+    // Every draw's instances go into one buffer at once.
+    if (!meshDraws_.empty()) {
+        const MeshDraw& last = meshDraws_.back();
+        Reserve(instanceBuffer_.get(), GL_ARRAY_BUFFER, last.firstByte + last.instances.size_bytes(), instanceCapacity_);
+        for (const MeshDraw& d : meshDraws_) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(d.firstByte), static_cast<GLsizeiptr>(d.instances.size_bytes()),
+                            d.instances.data());
         }
     }
 
@@ -251,14 +274,14 @@ void GlRenderer::Draw(int width, int height) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    DrawBatches(false, viewProjection);
+    DrawMeshes(false, viewProjection);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawSprites(viewProjection);
-    DrawBatches(true, viewProjection);
+    DrawMeshes(true, viewProjection);
 
     if (!flat_.empty()) {
         glBindVertexArray(flatArray_.get());
@@ -274,7 +297,7 @@ void GlRenderer::Draw(int width, int height) {
     stats_.drawMilliseconds = MillisecondsSince(start);
 }
 
-void GlRenderer::DrawBatches(bool transparent, const Mat4& viewProjection) {
+void GlRenderer::DrawMeshes(bool blended, const Mat4& viewProjection) {
     glUseProgram(meshProgram_.get());
     const GLuint p = meshProgram_.get();
     const Vec3 right{view_.view[0][0], view_.view[1][0], view_.view[2][0]};
@@ -293,23 +316,20 @@ void GlRenderer::DrawBatches(bool transparent, const Mat4& viewProjection) {
     const GLint lit = glGetUniformLocation(p, "uLit");
     const GLint round = glGetUniformLocation(p, "uRound");
 
-    std::size_t at = 0;
-    for (const InstanceBatch& b : drawList_.batches()) {
-        const std::size_t count = b.instances.size();
-        const std::size_t first = at;
-        at += count * sizeof(Instance);
-        if (count == 0 || (b.shader == Shader::Transparent) != transparent) continue;
-        const bool particle = b.mesh == MeshKind::Particle;
+    for (const MeshDraw& d : meshDraws_) {
+        if (d.blended != blended) continue;
+        const bool particle = d.mesh == MeshKind::Particle;
         glUniform1i(billboard, particle ? 1 : 0);
         glUniform1i(round, particle ? 1 : 0);
-        glUniform1i(lit, b.shader == Shader::Lit ? 1 : 0);
-        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)];
+        glUniform1i(lit, d.lit ? 1 : 0);
+        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(d.mesh)];
         glBindVertexArray(mesh.vertexArray.get());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-        InstanceAttributes(first);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+        InstanceAttributes(d.firstByte);
+        const auto count = static_cast<GLsizei>(d.instances.size());
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
         ++stats_.drawCalls;
-        stats_.triangles += meshTriangles_[static_cast<std::size_t>(b.mesh)] * static_cast<std::int64_t>(count);
+        stats_.triangles += meshTriangles_[static_cast<std::size_t>(d.mesh)] * count;
     }
 }
 

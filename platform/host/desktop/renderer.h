@@ -6,10 +6,11 @@
 // once warmed up a steady scene costs no allocation.
 //
 // Draw order: opaque meshes (one instanced call per mesh kind and shader), sprites (one
-// call), transparent meshes, 3D labels (one call), then the UI (one call). Lit meshes take a
-// directional sun and sky/ground ambient; Unlit and Transparent show their colour as it is,
-// Transparent blended by its alpha. Everything 3D fades into the background colour with
-// distance (fog).
+// call), blended meshes, 3D labels (one call), then the UI (one call). Lit meshes take a
+// directional sun and sky/ground ambient; Unlit and Transparent show their colour as it is.
+// Blended, after everything opaque: Transparent meshes, and Lit ones whose colour has an alpha
+// below 1 (still lit; one more call for such a kind). Everything 3D fades into the background
+// colour with distance (fog).
 #pragma once
 
 #include <array>
@@ -76,6 +77,14 @@ private:
         GlBuffer indices;
         GLsizei indexCount = 0;
     };
+    // One instanced call: a mesh kind, how it is shaded, and its instances.
+    struct MeshDraw {
+        MeshKind mesh = MeshKind::Cube;
+        bool lit = true;
+        bool blended = false;
+        std::span<const Instance> instances;
+        std::size_t firstByte = 0;  // in the frame's instance buffer
+    };
     struct SpriteGpu {
         Mat4 model;
         Color colour;
@@ -84,7 +93,8 @@ private:
 
     void BuildMeshes();
     void BuildAtlas();
-    void DrawBatches(bool transparent, const Mat4& viewProjection);
+    void PlanMeshDraws();
+    void DrawMeshes(bool blended, const Mat4& viewProjection);
     void DrawSprites(const Mat4& viewProjection);
     void DrawFlat(GLint first, GLsizei count, const Mat4& transform, bool depthTest);
     void UploadAtlas();
@@ -97,6 +107,9 @@ private:
     FlatPainter painter_;
 
     DrawList drawList_;
+    // Lit instances whose colour is not opaque, taken out of their batch, per mesh kind.
+    std::array<std::vector<Instance>, kMeshKindCount> litBlended_;
+    std::vector<MeshDraw> meshDraws_;  // opaque ones first
     CameraView view_;
     bool placeholder_ = false;
     std::vector<FlatVertex> flat_;  // 3D labels first, then the UI

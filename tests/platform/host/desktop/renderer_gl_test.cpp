@@ -130,6 +130,22 @@ TEST_F(RendererTest, TransparentMeshesBlendOverTheOpaqueOnes) {
     EXPECT_NEAR(overBlack[2], 128, 2);
 }
 
+TEST_F(RendererTest, LitMeshesThatAreNotOpaqueBlendAndStayLit) {
+    AddCamera({0, 0, -3});
+    AddMesh(MeshKind::Cube, {1, 0, 2}, {1, 0, 0, 1}, Shader::Unlit).transform().SetLocalScale(Vec3(2.0f));
+    MeshRenderer& glass = AddMesh(MeshKind::Quad, {0, 0, 0}, {1, 1, 1, 0.5f});
+    glass.transform().SetLocalScale(Vec3(10.0f));
+    AddMesh(MeshKind::Quad, {0, 0, 5}, {0, 0, 1, 1}).transform().SetLocalScale(Vec3(0.5f));  // opaque, same kind
+    Render();
+    const Rgb overRed = At(kWidth - 10, kHeight / 2);
+    const Rgb overBlack = At(5, kHeight / 2);
+    EXPECT_GT(overRed[0], 200) << "the red behind shows through";
+    EXPECT_GT(overBlack[0], 30);
+    EXPECT_LT(overBlack[0], 120) << "half of a lit white, not half of white";
+    EXPECT_NEAR(overBlack[0], overBlack[2], 8) << "grey: white under near-white light";
+    EXPECT_EQ(renderer->stats().drawCalls, 3) << "cube, opaque quads, blended quads";
+}
+
 TEST_F(RendererTest, TheUiDrawsOverTheSceneAtItsCanvasScale) {
     AddCamera({0, 0, -3}, Vec3(0.0f), {0, 0, 1, 1});
     GameObject& canvas = AddCanvas(2.0f);  // two canvas units a pixel
@@ -209,6 +225,7 @@ TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
     AddCamera({0, 3, -8}, {15, 0, 0});
     for (int i = 0; i < 40; ++i) AddMesh(MeshKind::Character, {i % 8 - 4.0f, 0, i / 8.0f}, {0.2f, 0.4f, 1, 1});
     AddMesh(MeshKind::Gate, {0, 0, 6}, {1, 0, 0, 0.5f}, Shader::Transparent);
+    AddMesh(MeshKind::Gate, {4, 0, 6}, {0, 1, 0, 0.6f});  // lit, blended
     GameObject& fx = engine.world.CreateObject("Fx");
     auto& particles = fx.AddComponent<ParticleSystem>();
     particles.rateOverTime = 200.0f;
