@@ -35,7 +35,7 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
     auto video = SdlVideo::Open(VideoUse::Window, error);
     if (!video) {
         outcome = WindowOutcome::NoDisplay;
-        err << "throng: no display (" << error << "); playing headless instead\n";
+        err << "throng: no display (" << error << "); the bot plays headless instead\n";
         return 0;
     }
     try {
