@@ -300,7 +300,7 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
     WindowOutcome outcome = WindowOutcome::Ran;
     const int code = RunWindow(options, gStopRequested, out, err, outcome);
     if (outcome == WindowOutcome::Ran) return code;
-    // With no display the bot plays instead, on the same save, for half a minute.
+    // With no display the game still plays, on the same save, with the bot at the controls.
     std::vector<std::string> sim{"--data-dir", options.dataDir.empty() ? GameApp::PlayerDataDir() : options.dataDir,
                                  "--seconds", "30", "--bot"};
     if (!options.dumpFile.empty()) sim.insert(sim.end(), {"--dump", options.dumpFile});
