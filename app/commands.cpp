@@ -150,6 +150,9 @@ const char* kShotUsage =
     "usage: throng shot [--level N] [--seconds T] [--input FILE] [--size WxH] [--stats] --out FILE.png\n"
     "                   (and the other options of throng sim)\n";
 
+// Measurement only (docs/desktop.md, "Frame statistics").
+const char* kWindowStatsUsage = "                     [--stats] [--stats-after T]\n";
+
 WindowRunOptions ParseWindowOptions(const std::vector<std::string>& args) {
     WindowRunOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -158,6 +161,11 @@ WindowRunOptions ParseWindowOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
             return args[++i];
         };
+        if (a == "--stats" || a == "--stats-after") {
+            o.stats = true;
+            if (a == "--stats-after") o.statsAfter = ParseSeconds(a, value());
+            continue;
+        }
         if (a == "--data-dir") o.dataDir = value();
         else if (a == "--dump") o.dumpFile = value();
         else if (a == "--size") std::tie(o.width, o.height) = ParseSize(a, value());
@@ -293,7 +301,7 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
     try {
         options = ParseWindowOptions(args);
     } catch (const UsageError& e) {
-        err << "throng window: " << e.what() << "\n" << kWindowUsage;
+        err << "throng window: " << e.what() << "\n" << kWindowUsage << kWindowStatsUsage;
         return 2;
     }
     StopSignals signals;
@@ -342,7 +350,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (command == "autoplay") return RunAutoplay(rest, out, err);
     if (command == "--help" || command == "help") {
         out << "usage: throng [window ... | sim ... | shot ... | autoplay ... | levels check ... | prefs ...]\n"
-            << kWindowUsage << kSimUsage << kShotUsage;
+            << kWindowUsage << kWindowStatsUsage << kSimUsage << kShotUsage;
         return 0;
     }
     err << "throng: unknown command '" << command << "'\n";

@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <iomanip>
 #include <ostream>
 
 #include "app/game_app.h"
 #include "platform/host/desktop/audio_out.h"
 #include "platform/host/desktop/desktop_host.h"
+#include "platform/host/desktop/frame_pacing.h"
 #include "platform/host/desktop/renderer.h"
 #include "platform/host/desktop/screen_overlay.h"
 #include "platform/host/desktop/screenshot.h"
@@ -27,6 +29,23 @@ bool WriteDumpFile(const GameSession& session, const std::string& file, std::ost
     out << session.Dump().dump(2) << "\n";
     return static_cast<bool>(out);
 }
+
+namespace {
+
+void PrintFrameStats(const FrameStats::Summary& s, double pacedRate, const RenderStats& last, int width, int height,
+                     std::ostream& out) {
+    const auto flags = out.flags();
+    const auto precision = out.precision();
+    out << std::fixed << std::setprecision(1) << "window stats: " << s.frames << " frames in " << s.seconds << " s, "
+        << s.framesPerSecond << " frames per second (paced to " << pacedRate << "); work " << s.meanWorkMs
+        << " ms mean, " << s.p95WorkMs << " ms p95 (" << s.unpacedFramesPerSecond
+        << " frames per second unpaced); last frame " << width << "x" << height << ", " << last.drawCalls
+        << " draw calls, " << last.triangles << " triangles\n";
+    out.flags(flags);
+    out.precision(precision);
+}
+
+}  // namespace
 
 int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, std::ostream& out, std::ostream& err,
               WindowOutcome& outcome) {
@@ -66,10 +85,16 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
             }
             // The game's own real time: a slow machine gets as many frames, only later.
             const double elapsed = session.world().time().unscaledTime;
+            if (options.stats && !host.stats() && elapsed >= options.statsAfter) host.StartStats();
             if (stop.load() || (options.seconds && elapsed >= *options.seconds)) host.Quit();
         }
         const auto& t = session.world().time();
         out << "window: " << t.frameCount << " frames, " << t.unscaledTime << " s\n";
+        if (options.stats) {
+            const auto [w, h] = window.drawableSize();
+            PrintFrameStats(host.stats() ? host.stats()->Summarise() : FrameStats::Summary{},
+                            1.0 / FrameInterval(session.display()), renderer.stats(), w, h, out);
+        }
         if (!options.dumpFile.empty()) {
             std::unique_lock<std::mutex> lock;
             if (audio) lock = audio->Lock();

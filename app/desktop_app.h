@@ -9,6 +9,10 @@
 #include "app/game_session.h"
 
 struct WindowRunOptions {
+    // Measurement: at quit, one line of what the frames cost, counting those drawn once the
+    // game has run statsAfter seconds.
+    bool stats = false;
+    double statsAfter = 0.0;
     std::string dataDir;   // the player's own when empty
     std::string dumpFile;  // written at quit
     int width = 540;       // window points (portrait 9:16)

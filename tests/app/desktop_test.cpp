@@ -4,6 +4,7 @@
 
 #include <stb/stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -88,6 +89,38 @@ TEST(WindowCommand, PlaysFromTheLoadingSceneIntoTheGameAndSavesAtQuit) {
     EXPECT_TRUE(d["store"]["DATABASE"].is_string());
     EXPECT_GT(d["time"]["frames"].get<int>(), 10);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "store.sqlite"));
+}
+
+TEST(WindowCommand, StatsCountOnlyTheFramesAfterTheirStartAndNameTheLastFramesCalls) {
+    platform::testing::TempDir dir;
+    std::ostringstream out, err;
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(RunCommandLine({"window", "--seconds", "1.5", "--size", "180x320", "--stats-after", "1", "--data-dir",
+                              dir.path().string()},
+                             out, err),
+              0)
+        << err.str();
+    long total = 0, counted = 0, calls = 0;
+    double fps = 0, mean = 0, p95 = 0;
+    const std::string text = out.str();
+    ASSERT_EQ(std::sscanf(text.c_str(), "window: %ld frames", &total), 1) << text;
+    const auto at = text.find("window stats: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_EQ(std::sscanf(text.c_str() + at,
+                          "window stats: %ld frames in %*f s, %lf frames per second (paced to %*f); work %lf ms mean, "
+                          "%lf ms p95 (%*f frames per second unpaced); last frame 180x320, %ld draw calls",
+                          &counted, &fps, &mean, &p95, &calls),
+              5)
+        << text;
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, total) << "the first second's frames are not counted";
+    EXPECT_GT(fps, 0.0);
+    EXPECT_GT(mean, 0.0);
+    EXPECT_GT(p95, 0.0);
+    EXPECT_GT(calls, 0) << "the loading screen draws something";
+
+    EXPECT_EQ(RunThrong(dir.path(), "SDL_VIDEODRIVER=offscreen", "window --stats-after soon"), 2);
+    EXPECT_NE(Slurp(dir.path() / "err.txt").find("--stats-after expects a number of seconds"), std::string::npos);
 }
 
 TEST(WindowCommand, SigtermQuitsThroughTheQuitNotification) {

@@ -157,6 +157,7 @@ void DesktopHost::Handle(const SDL_Event& event) {
 
 bool DesktopHost::Frame() {
     if (quit_) return false;
+    const double begin = Now();
     input_.BeginFrame();
     SDL_Event event;
     while (!quit_ && SDL_PollEvent(&event)) Handle(event);
@@ -181,8 +182,10 @@ bool DesktopHost::Frame() {
     renderer_.Draw(w, h);
     window_.Swap();
 
-    const double sleep = pacer_.Wait(Now(), FrameInterval(display_));
+    const double worked = Now();
+    const double sleep = pacer_.Wait(worked, FrameInterval(display_));
     if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+    if (stats_) stats_->Add(worked - begin, Now() - begin);
     return !quit_;
 }
 

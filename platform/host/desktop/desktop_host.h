@@ -45,6 +45,12 @@ public:
     [[nodiscard]] bool quit() const { return quit_; }
     [[nodiscard]] bool paused() const { return paused_; }
 
+    // Records what each drawn frame costs from the next frame on (the one allocation is here);
+    // calling it again starts afresh.
+    void StartStats() { stats_.emplace(); }
+    // Null until StartStats.
+    [[nodiscard]] const FrameStats* stats() const { return stats_ ? &*stats_ : nullptr; }
+
     // Feeds one SDL event as the frame would (tests push synthetic ones through here).
     void Handle(const SDL_Event& event);
 
@@ -69,6 +75,7 @@ private:
     ScreenOverlay* overlay_;
     std::vector<OverlayItem> overlayItems_;
     FramePacer pacer_;
+    std::optional<FrameStats> stats_;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     double lastFrame_ = -1.0;
     std::optional<SDL_FingerID> finger_;

@@ -6,6 +6,7 @@
 
 #include "platform/host/desktop/frame_pacing.h"
 #include "platform/host/desktop/key_map.h"
+#include "support/allocation_counter.h"
 
 using namespace platform;
 
@@ -51,6 +52,40 @@ TEST(FramePacing, FramesStartOnAGridThatSurvivesJitterButNotAStall) {
     const double afterStall = frame(0.5);
     EXPECT_NEAR(frame(0.001) - afterStall, interval, 1e-9);
     EXPECT_EQ(pacer.Wait(now, 0.0), 0.0) << "no rate asked: no waiting";
+}
+
+TEST(FrameStats, SummarisesWorkAndRateWithoutAllocatingPerFrame) {
+    FrameStats stats;
+    EXPECT_EQ(stats.Summarise().frames, 0);
+    EXPECT_EQ(stats.Summarise().p95WorkMs, 0.0) << "no frames: nothing made up";
+    {
+        const alloc_count::Scope scope;
+        // 95 frames of 4 ms work paced to 20 ms, then 5 of 30 ms that no pacing could hide.
+        for (int i = 0; i < 95; ++i) stats.Add(0.004, 0.020);
+        for (int i = 0; i < 5; ++i) stats.Add(0.030, 0.030);
+        EXPECT_EQ(scope.count(), 0u);
+    }
+    const FrameStats::Summary s = stats.Summarise();
+    EXPECT_EQ(s.frames, 100);
+    EXPECT_NEAR(s.seconds, 95 * 0.020 + 5 * 0.030, 1e-9);
+    EXPECT_NEAR(s.framesPerSecond, 100 / s.seconds, 1e-9);
+    EXPECT_NEAR(s.meanWorkMs, (95 * 4.0 + 5 * 30.0) / 100, 1e-9);
+    EXPECT_NEAR(s.unpacedFramesPerSecond, 1000.0 / s.meanWorkMs, 1e-9);
+    EXPECT_NEAR(s.p95WorkMs, 4.0, FrameStats::kBinSeconds * 1e3 + 1e-9) << "the 95th frame is the last of the 4 ms ones";
+    stats.Add(0.030, 0.030);
+    EXPECT_NEAR(stats.Summarise().p95WorkMs, 30.0, FrameStats::kBinSeconds * 1e3 + 1e-9) << "now the 96th of 101 counts";
+}
+
+TEST(FrameStats, OddTimesLandInsideTheHistogram) {
+    FrameStats stats;
+    stats.Add(-1.0, 0.5);                                       // a clock that went back: no work
+    stats.Add(std::numeric_limits<double>::quiet_NaN(), 0.0);   // counts as none either
+    stats.Add(3.0, 1.0);                                        // beyond the last bin; whole at least the work
+    const FrameStats::Summary s = stats.Summarise();
+    EXPECT_EQ(s.frames, 3);
+    EXPECT_NEAR(s.seconds, 0.5 + 0.0 + 3.0, 1e-9);
+    EXPECT_NEAR(s.meanWorkMs, 1000.0, 1e-9);
+    EXPECT_NEAR(s.p95WorkMs, FrameStats::kBins * FrameStats::kBinSeconds * 1e3, 1e-9) << "the last bin holds it";
 }
 
 TEST(KeyMap, SdlKeysBecomeEngineKeyCodes) {
