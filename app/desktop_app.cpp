@@ -2,9 +2,13 @@
 
 #include "app/bot.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iomanip>
+#include <numeric>
 #include <ostream>
 
 #include "app/game_app.h"
@@ -159,16 +163,22 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
         if (options.stats) {
             // Drawing the same frame again shows the steady cost of one frame at this size.
             constexpr int kFrames = 30;
-            const auto begin = SteadyClock::now();
-            for (int i = 0; i < kFrames; ++i) {
+            std::array<double, kFrames> times{};
+            for (double& t : times) {
+                const auto begin = SteadyClock::now();
                 renderer.Capture(world);
                 renderer.Draw(w, h);
                 glFinish();
+                t = Milliseconds(SteadyClock::now() - begin);
             }
-            const double perFrame = Milliseconds(SteadyClock::now() - begin) / kFrames;
+            const double perFrame = std::accumulate(times.begin(), times.end(), 0.0) / kFrames;
+            // The 29th of 30: 95% of the draws took no longer.
+            std::sort(times.begin(), times.end());
+            const double p95 = times[static_cast<std::size_t>(std::ceil(0.95 * kFrames)) - 1];
             const RenderStats& s = renderer.stats();
             out << "shot: " << w << "x" << h << ", " << s.drawCalls << " draw calls, " << s.triangles << " triangles, "
-                << "render " << perFrame << " ms a frame (" << 1000.0 / perFrame << " frames per second; capture "
+                << "render " << perFrame << " ms a frame, p95 " << p95 << " ms (" << 1000.0 / perFrame
+                << " frames per second; capture "
                 << s.captureMilliseconds << " ms, issuing " << s.drawMilliseconds << " ms)"
                 << (renderer.placeholderView() ? ", no main camera: stand-in view" : "") << "\n";
         }
