@@ -172,7 +172,7 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
                 t = Milliseconds(SteadyClock::now() - begin);
             }
             const double perFrame = std::accumulate(times.begin(), times.end(), 0.0) / kFrames;
-            // The 29th of 30: 95% of the draws took no longer.
+            // The 29th fastest of 30: at least 95% of the draws took no longer.
             std::sort(times.begin(), times.end());
             const double p95 = times[static_cast<std::size_t>(std::ceil(0.95 * kFrames)) - 1];
             const RenderStats& s = renderer.stats();

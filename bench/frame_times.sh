@@ -10,7 +10,8 @@
 # Each crowd is a generated level (bench/crowd_layout.py): the first gate pair makes the crowd
 # N, x1 gates follow. The window counts the frames from 10 s of game time (the crowd has been
 # N for a few seconds) to 25 s; the shot draws the moment at 12 s 30 times. Timing depends on
-# the machine and its load, so the script prints both.
+# the machine and its load, so the script prints both. The window needs `throng window --layout
+# FILE`; sizes are window points on a 1080x1920 virtual screen, so none may be larger.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -30,6 +31,9 @@ if [[ -z "${THRONG_FRAMES_INSIDE:-}" ]]; then
         command -v "$tool" >/dev/null || fail "needs $tool (scripts/setup installs it)"
     done
     [[ -x "$binary" ]] || fail "no binary at $binary (build first: cmake --build --preset default)"
+    # A bad option only prints the usage: no window opens.
+    usage="$("$binary" window --no-such-option 2>&1 || true)"
+    [[ "$usage" == *"--layout FILE"* ]] || fail "this throng window takes no --layout FILE"
     export THRONG_FRAMES_INSIDE=1
     exec xvfb-run -a -s "-screen 0 1080x1920x24" "${BASH_SOURCE[0]}" "$binary"
 fi
@@ -117,7 +121,7 @@ m = re.search(r"([\d.]+) frames per second \(paced to ([\d.]+)\); work ([\d.]+) 
 if not m: sys.exit("frame_times: cannot read: " + sys.argv[1])
 fps, paced, mean, p95, unpaced, size, calls, tris = m.groups()
 print(f"window|{size}|{calls}|{tris}|{float(mean):.1f}|{float(p95):.1f}|{float(fps):.0f}|"
-      f"paced to {float(paced):.0f}; {float(unpaced):.0f} unpaced")
+      f"paced to {float(paced):.0f}, {float(unpaced):.0f} unpaced")
 PY
 }
 
