@@ -43,8 +43,8 @@ struct Lighting {
     Vec3 sunColour{0.58f, 0.56f, 0.52f};
     Vec3 skyAmbient{0.46f, 0.48f, 0.55f};
     Vec3 groundAmbient{0.28f, 0.26f, 0.26f};
-    float fogStart = 45.0f;  // world units from the camera
-    float fogEnd = 180.0f;
+    float fogStart = 40.0f;  // world units from the camera
+    float fogEnd = 125.0f;
 };
 
 // Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are: $THRONG_FONT_DIR, else the system's.
@@ -96,7 +96,7 @@ private:
     void PlanMeshDraws();
     void DrawMeshes(bool blended, const Mat4& viewProjection);
     void DrawSprites(const Mat4& viewProjection);
-    void DrawFlat(GLint first, GLsizei count, const Mat4& transform, bool depthTest);
+    void DrawFlat(GLint first, GLsizei count, const Mat4& transform, bool depthTest, float outline);
     void UploadAtlas();
     static void Reserve(GLuint buffer, GLenum target, std::size_t bytes, std::size_t& capacity);
 
