@@ -9,8 +9,9 @@
 // call), blended meshes, 3D labels (one call), then the UI (one call). Lit meshes take a
 // directional sun and sky/ground ambient; Unlit and Transparent show their colour as it is.
 // Blended, after everything opaque: Transparent meshes, and Lit ones whose colour has an alpha
-// below 1 (still lit; one more call for such a kind). Everything 3D fades into the background
-// colour with distance (fog).
+// below 1 (still lit; one more call for such a kind). 3D labels are ringed dark and write
+// depth, so the nearer of two that overlap reads whole. Everything 3D fades into the
+// background colour with distance (fog).
 #pragma once
 
 #include <array>
