@@ -154,17 +154,16 @@ public:
         Triangle(a, c, d);
     }
 
-    // A flat patch facing up at height y, painted `nearPaint` at z0 shading to `farPaint` at z1.
-    void FlatPatch(Vec2 x, Vec2 z, float y, Vec4 nearPaint, Vec4 farPaint) {
-        const Vec3 up{0.0f, 1.0f, 0.0f};
-        SetPaint(nearPaint);
-        const auto a = Vertex({x[0], y, z[0]}, up);
-        const auto b = Vertex({x[1], y, z[0]}, up);
-        SetPaint(farPaint);
-        const auto c = Vertex({x[1], y, z[1]}, up);
-        const auto d = Vertex({x[0], y, z[1]}, up);
-        Triangle(a, c, b);
-        Triangle(a, d, c);
+    // A flat quad facing up at height y; corners and paints go near-left, near-right,
+    // far-right, far-left (x right, z far).
+    void FlatQuad(float y, const std::array<Vec2, 4>& xz, const std::array<Vec4, 4>& paints) {
+        std::array<std::uint16_t, 4> v{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            SetPaint(paints[i]);
+            v[i] = Vertex({xz[i].x, y, xz[i].y}, {0.0f, 1.0f, 0.0f});
+        }
+        Triangle(v[0], v[2], v[1]);
+        Triangle(v[0], v[3], v[2]);
     }
 
     MeshData Take() { return {std::move(vertices_), std::move(indices_)}; }
@@ -308,9 +307,17 @@ MeshData Pit() {
     b.Box({0.0f, kLipHeight * 0.5f, -0.5f + kLipZ * 0.5f}, {1.0f, kLipHeight, kLipZ});
     b.Box({0.5f - kLipX * 0.5f, kLipHeight * 0.5f, 0.0f}, {kLipX, kLipHeight, 1.0f - 2.0f * kLipZ});
     b.Box({-0.5f + kLipX * 0.5f, kLipHeight * 0.5f, 0.0f}, {kLipX, kLipHeight, 1.0f - 2.0f * kLipZ});
-    constexpr float wallFoot = 0.1f;
-    b.FlatPatch({-inX, inX}, {wallFoot, inZ}, 0.002f, kPitWallFoot, kPitWallTop);
-    b.FlatPatch({-inX, inX}, {-inZ, wallFoot}, 0.002f, kOwnColour, kOwnColour);
+    // The far wall takes the far part; the side walls are narrow bevels beside the floor.
+    constexpr float foot = 0.1f;
+    constexpr float side = 0.05f;
+    constexpr float y = 0.002f;
+    b.FlatQuad(y, {{{-inX, foot}, {inX, foot}, {inX, inZ}, {-inX, inZ}}}, {kPitWallFoot, kPitWallFoot, kPitWallTop, kPitWallTop});
+    b.FlatQuad(y, {{{-inX + side, -inZ}, {inX - side, -inZ}, {inX - side, foot}, {-inX + side, foot}}},
+               {kOwnColour, kOwnColour, kOwnColour, kOwnColour});
+    b.FlatQuad(y, {{{-inX, -inZ}, {-inX + side, -inZ}, {-inX + side, foot}, {-inX, foot}}},
+               {kPitWallTop, kPitWallFoot, kPitWallFoot, kPitWallTop});
+    b.FlatQuad(y, {{{inX - side, -inZ}, {inX, -inZ}, {inX, foot}, {inX - side, foot}}},
+               {kPitWallFoot, kPitWallTop, kPitWallTop, kPitWallFoot});
     return b.Take();
 }
 
