@@ -43,11 +43,10 @@ trap cleanup EXIT
 
 # ---- helpers --------------------------------------------------------------------------------
 
-# The run in progress: its folder ($work/NAME: data/, dump.json, out, err, *.xwd), its window and
-# the window's rectangle on the screen (X,Y,W,H).
+# The run in progress: its folder ($work/NAME: data/, dump.json, out, err, geometry (the
+# window's rectangle on the screen, X,Y,W,H), *.xwd) and its window.
 run=""
 window=""
-geometry=""
 
 show_logs() {
     echo "--- throng stdout ($run)" >&2
@@ -81,16 +80,20 @@ screenshot() {
     xwd -root -silent -out "$work/$run/$1.xwd" || fail "xwd could not read the screen"
 }
 
-# The share (0 to 1) of a box of the window near a colour in screenshot NAME of the run RUN.
-colour_share() {
-    local shot_run="$1" name="$2" box="$3" colour="$4" shot_geometry
-    shot_geometry="$(cat "$work/$shot_run/geometry")"
-    python3 "$here/screen.py" share "$work/$shot_run/$name.xwd" "$shot_geometry" "$box" "$colour"
+# screen.py MODE over screenshot NAME of the current run: `share` prints how much of the box is
+# near the colour; `shows` passes when most of it is, `lacks` when hardly any is.
+screen() {
+    local mode="$1" name="$2" box="$3" colour="$4"
+    python3 "$here/screen.py" "$mode" "$work/$run/$name.xwd" "$(cat "$work/$run/geometry")" "$box" "$colour"
 }
-
-# Whether most of the box shows the colour (1) or hardly any of it (0) in screenshot NAME.
-shows() { python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) >= 0.5 else 1)' "$(colour_share "$run" "$1" "$2" "$3")"; }
-lacks() { python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < 0.1 else 1)' "$(colour_share "$run" "$1" "$2" "$3")"; }
+shows() { screen_test shows "$@"; }
+lacks() { screen_test lacks "$@"; }
+screen_test() {
+    local status=0
+    screen "$@" >/dev/null || status=$?
+    ((status < 2)) || fail "screen.py could not read the screenshot $2 of $run"
+    return "$status"
+}
 
 # Takes screenshot NAME until test COMMAND... (shows or lacks, with NAME put first) passes, for
 # at most SECONDS; fails with WHAT otherwise.
@@ -127,8 +130,7 @@ start_window() {
     done
     [[ -n "$window" ]] || { show_logs; fail "no window named Throng appeared within 20 s"; }
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    geometry="$X,$Y,$WIDTH,$HEIGHT"
-    echo "$geometry" >"$work/$run/geometry"
+    echo "$X,$Y,$WIDTH,$HEIGHT" >"$work/$run/geometry"
 }
 
 # Closes the window as a window manager would and checks that throng saved and quit cleanly.
@@ -157,6 +159,20 @@ press_start() {
     # The start button sits centred, 260 canvas units above the bottom: at half scale, 130 points.
     xdotool mousemove --window "$window" 270 830 click 1
     wait_for_screen started 10 "the start panel gone after the click" lacks "$start_button" "$start_colour"
+}
+
+# Waits for the win or lose popup on screen, closing with Escape (as the back button would) the
+# interstitial ad the end of a level brings up before it.
+wait_for_popup() {
+    local deadline=$((SECONDS + 40))
+    until screenshot popup_open && { shows popup_open "$again_button" "$again_colour" ||
+                                     shows popup_open "$ads_button" "$ads_colour"; }; do
+        ((SECONDS < deadline)) || { show_logs; fail "no popup on screen within 40 s of the start"; }
+        kill -0 "$pid" 2>/dev/null || { show_logs; fail "throng exited before the popup opened"; }
+        # The pointer rests on the window, so the key goes to it.
+        if shows popup_open "$ad_panel" "$ad_colour"; then xdotool key Escape; fi
+        sleep 0.2
+    done
 }
 
 # ---- checks on the dumps and the screenshots ------------------------------------------------
@@ -189,7 +205,7 @@ check_run_started() {
     run=play
     shows before_start "$start_button" "$start_colour" || fail "the start button was not on screen before the click"
     lacks started "$start_button" "$start_colour" ||
-        fail "the start button is still on screen after the click (share $(colour_share play started "$start_button" "$start_colour"))"
+        fail "the start button is still on screen after the click (share $(screen share started "$start_button" "$start_colour"))"
 }
 
 # The drag across the window reached the crowd's steering as a swipe to the right.
@@ -223,9 +239,9 @@ check_popup_on_screen() {
     fi
     run=popup
     lacks started "$box" "$colour" ||
-        fail "the popup's colour was on screen already in play (share $(colour_share popup started "$box" "$colour"))"
+        fail "the popup's colour was on screen already in play (share $(screen share started "$box" "$colour"))"
     shows popup_open "$box" "$colour" ||
-        fail "the popup is not on screen (share $(colour_share popup popup_open "$box" "$colour"))"
+        fail "the popup is not on screen (share $(screen share popup_open "$box" "$colour"))"
 }
 
 # A level file the checker refuses is not played: exit code 1, and each of the checker's
@@ -261,16 +277,7 @@ close_window
 
 start_window popup --layout "$root/tests/fixtures/short_lose.json"
 press_start
-# The loss brings up an interstitial ad first (closed with Escape, as the back button would),
-# then the popup.
-deadline=$((SECONDS + 40))
-until screenshot popup_open && { shows popup_open "$again_button" "$again_colour" ||
-                                 shows popup_open "$ads_button" "$ads_colour"; }; do
-    ((SECONDS < deadline)) || { show_logs; fail "no popup on screen within 40 s of the start"; }
-    kill -0 "$pid" 2>/dev/null || { show_logs; fail "throng exited before the popup opened"; }
-    if shows popup_open "$ad_panel" "$ad_colour"; then xdotool key Escape; fi
-    sleep 0.2
-done
+wait_for_popup
 close_window
 
 mkdir -p "$work/refused"
