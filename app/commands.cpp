@@ -145,7 +145,9 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-const char* kWindowUsage = "usage: throng window [--data-dir DIR] [--dump FILE] [--size WxH] [--seconds T]\n";
+const char* kWindowUsage =
+    "usage: throng window [--data-dir DIR] [--dump FILE] [--size WxH] [--seconds T]\n"
+    "                     [--layout FILE] [--level N]\n";
 const char* kShotUsage =
     "usage: throng shot [--level N] [--seconds T] [--input FILE] [--size WxH] [--stats] --out FILE.png\n"
     "                   (and the other options of throng sim)\n";
@@ -170,6 +172,8 @@ WindowRunOptions ParseWindowOptions(const std::vector<std::string>& args) {
         else if (a == "--dump") o.dumpFile = value();
         else if (a == "--size") std::tie(o.width, o.height) = ParseSize(a, value());
         else if (a == "--seconds") o.seconds = ParseSeconds(a, value());
+        else if (a == "--layout") o.layoutFile = value();
+        else if (a == "--level") o.level = ParseNumber<int>(a, value());
         else throw UsageError("unknown option '" + a + "'");
     }
     return o;
@@ -312,6 +316,8 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::vector<std::string> sim{"--data-dir", options.dataDir.empty() ? GameApp::PlayerDataDir() : options.dataDir,
                                  "--seconds", "30", "--bot"};
     if (!options.dumpFile.empty()) sim.insert(sim.end(), {"--dump", options.dumpFile});
+    if (!options.layoutFile.empty()) sim.insert(sim.end(), {"--layout", options.layoutFile});
+    if (options.level) sim.insert(sim.end(), {"--level", std::to_string(*options.level)});
     return RunSim(sim, out, err);
 }
 

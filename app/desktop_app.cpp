@@ -10,6 +10,7 @@
 #include <iomanip>
 #include <numeric>
 #include <ostream>
+#include <string_view>
 
 #include "app/game_app.h"
 #include "platform/host/desktop/audio_out.h"
@@ -68,6 +69,8 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
         ScreenOverlay overlay;
         RunOptions run;
         run.dataDir = options.dataDir.empty() ? GameApp::PlayerDataDir() : options.dataDir;
+        run.layoutFile = options.layoutFile;
+        run.level = options.level;
         std::tie(run.width, run.height) = window.drawableSize();
         GameSession session(run, clock);
         // After the session (the mixer it reads) and gone before it.
@@ -109,7 +112,13 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
         err << "throng: " << e.what() << "\n";
         return 1;
     } catch (const StartupError& e) {
-        err << "throng: " << e.what() << "\n";
+        // One line per problem (the level checker may report several).
+        std::string_view text = e.what();
+        while (!text.empty()) {
+            const auto end = text.find('\n');
+            err << "throng: " << text.substr(0, end) << "\n";
+            text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        }
         return 1;
     } catch (const LoadError& e) {
         err << "throng: " << e.what() << "\n";

@@ -18,6 +18,8 @@ struct WindowRunOptions {
     int width = 540;       // window points (portrait 9:16)
     int height = 960;
     std::optional<double> seconds;  // quit after this much of the game's real time
+    std::string layoutFile;         // a level file played instead of the twelve layouts
+    std::optional<int> level;       // the saved currentLevel, set before the game scene loads
 };
 
 enum class WindowOutcome { Ran, NoDisplay };

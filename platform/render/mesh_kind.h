@@ -25,6 +25,10 @@ enum class MeshKind : std::uint8_t {
     Castle,
     Boss,
     Step,
+    Pit,
+    Barrier,
+    Curb,
+    Tree,
     Particle,  // camera-facing quad, one per live particle
 };
 
@@ -33,7 +37,8 @@ inline constexpr std::array kMeshKindNames{
     std::string_view("Cylinder"), std::string_view("Cone"),     std::string_view("Plane"),
     std::string_view("Quad"),    std::string_view("Character"), std::string_view("Bullet"),
     std::string_view("Gate"),    std::string_view("Castle"),    std::string_view("Boss"),
-    std::string_view("Step"),    std::string_view("Particle"),
+    std::string_view("Step"),    std::string_view("Pit"),       std::string_view("Barrier"),
+    std::string_view("Curb"),    std::string_view("Tree"),      std::string_view("Particle"),
 };
 inline constexpr std::size_t kMeshKindCount = kMeshKindNames.size();
 static_assert(static_cast<std::size_t>(MeshKind::Particle) + 1 == kMeshKindCount, "a name for every mesh kind");

@@ -10,6 +10,7 @@
 #include "app/game_app.h"
 #include "core/database.h"
 #include "crowd/player_controller.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sys/clock.h"
 #include "platform/ui/image.h"
@@ -190,6 +191,28 @@ TEST_F(EndingsTest, ARewardedAdPaysTheZoneUnderTheNeedleWhenTheRewardArrives) {
     // The needle stops where the reward found it; the reward is that zone's.
     EXPECT_EQ(win.NeedleX(), needle);
     EXPECT_EQ(Database::instance->database.currentCoin, coins + 250 * PopupWin::MultiplierAt(needle));
+}
+
+// The endings move the camera in its rig's space; a camera without a rig was sent to the start
+// of the track for the length of the walk.
+TEST_F(EndingsTest, TheCameraStaysBehindTheCrowdFromTheFightToTheCastle) {
+    GameApp app(Options("short_win", 0));
+    while (!GameUIManager::Instance || !PlayerController::Instance) app.Frame();
+    app.Frame();
+    GameUIManager::Instance->OnClickStartGame();
+    float nearest = 1e9f;
+    float furthest = -1e9f;
+    while (!GameApp::PopupOpen("popup")) {
+        ASSERT_LT(app.world().time().unscaledTime, 110.0) << "no popup";
+        app.Frame();
+        const PlayerController& crowd = *PlayerController::Instance;
+        if (!crowd.isEnding) continue;
+        const float behind = crowd.transform().position().z - Camera::main()->transform().position().z;
+        nearest = std::min(nearest, behind);
+        furthest = std::max(furthest, behind);
+    }
+    EXPECT_GE(nearest, 4.0f);
+    EXPECT_LE(furthest, 12.0f);
 }
 
 TEST(PopupWinZones, BoundariesBelongToTheZoneWrittenForThem) {

@@ -160,7 +160,7 @@ TEST_F(EnemiesTest, TheBossTakesTheLookAndHitPointsOfItsStage) {
         int stage;
         int hp;
     };
-    for (const Case c : {Case{2, 0, 50}, Case{5, 1, 80}, Case{8, 2, 120}, Case{11, 3, 160}, Case{14, 0, 50}, Case{-1, 3, 160}}) {
+    for (const Case c : {Case{2, 0, 600}, Case{5, 1, 900}, Case{8, 2, 1400}, Case{11, 3, 1800}, Case{14, 0, 600}, Case{-1, 3, 1800}}) {
         SCOPED_TRACE(c.level);
         Database::instance->database.currentLevel = c.level;
         GameObject& boss = Spawn("Prefabs/3D/Boss", {0, 0, 58});

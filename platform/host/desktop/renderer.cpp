@@ -27,6 +27,8 @@ double MillisecondsSince(Clock::time_point start) {
 constexpr int kAtlasSize = 1024;
 constexpr int kShapeTexels = 64;
 constexpr float kShapeSpread = 6.0f;
+// How far out the dark ring around 3D labels reaches, in the glyphs' distance (about 2 texels).
+constexpr float kLabelOutline = 0.2f;
 
 // Attribute slots of the mesh program (see the shader).
 constexpr GLuint kInstanceModel = 3;
@@ -287,10 +289,13 @@ void GlRenderer::Draw(int width, int height) {
         glBindVertexArray(flatArray_.get());
         Reserve(flatBuffer_.get(), GL_ARRAY_BUFFER, flat_.size() * sizeof(FlatVertex), flatCapacity_);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(flat_.size() * sizeof(FlatVertex)), flat_.data());
-        DrawFlat(0, static_cast<GLsizei>(labelVertices_), viewProjection, true);
+        // Labels write depth, so where two overlap the nearer one reads whole, outline and all.
+        glDepthMask(GL_TRUE);
+        DrawFlat(0, static_cast<GLsizei>(labelVertices_), viewProjection, true, kLabelOutline);
+        glDepthMask(GL_FALSE);
         // Pixels, origin at the bottom-left, as the UI lays out.
         const Mat4 pixels = glm::ortho(0.0f, screen_.x, 0.0f, screen_.y, -1.0f, 1.0f);
-        DrawFlat(static_cast<GLint>(labelVertices_), static_cast<GLsizei>(flat_.size() - labelVertices_), pixels, false);
+        DrawFlat(static_cast<GLint>(labelVertices_), static_cast<GLsizei>(flat_.size() - labelVertices_), pixels, false, 0.0f);
     }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -352,9 +357,10 @@ void GlRenderer::DrawSprites(const Mat4& viewProjection) {
     stats_.triangles += 2 * static_cast<std::int64_t>(sprites_.size());
 }
 
-void GlRenderer::DrawFlat(GLint first, GLsizei count, const Mat4& transform, bool depthTest) {
+void GlRenderer::DrawFlat(GLint first, GLsizei count, const Mat4& transform, bool depthTest, float outline) {
     if (count <= 0) return;
     glUseProgram(flatProgram_.get());
+    glUniform1f(glGetUniformLocation(flatProgram_.get(), "uOutline"), outline);
     glUniformMatrix4fv(glGetUniformLocation(flatProgram_.get(), "uTransform"), 1, GL_FALSE, glm::value_ptr(transform));
     glUniform1i(glGetUniformLocation(flatProgram_.get(), "uAtlas"), 0);
     glActiveTexture(GL_TEXTURE0);

@@ -9,8 +9,9 @@
 // call), blended meshes, 3D labels (one call), then the UI (one call). Lit meshes take a
 // directional sun and sky/ground ambient; Unlit and Transparent show their colour as it is.
 // Blended, after everything opaque: Transparent meshes, and Lit ones whose colour has an alpha
-// below 1 (still lit; one more call for such a kind). Everything 3D fades into the background
-// colour with distance (fog).
+// below 1 (still lit; one more call for such a kind). 3D labels are ringed dark and write
+// depth, so the nearer of two that overlap reads whole. Everything 3D fades into the
+// background colour with distance (fog).
 #pragma once
 
 #include <array>
@@ -43,8 +44,8 @@ struct Lighting {
     Vec3 sunColour{0.58f, 0.56f, 0.52f};
     Vec3 skyAmbient{0.46f, 0.48f, 0.55f};
     Vec3 groundAmbient{0.28f, 0.26f, 0.26f};
-    float fogStart = 45.0f;  // world units from the camera
-    float fogEnd = 180.0f;
+    float fogStart = 40.0f;  // world units from the camera
+    float fogEnd = 125.0f;
 };
 
 // Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are: $THRONG_FONT_DIR, else the system's.
@@ -96,7 +97,7 @@ private:
     void PlanMeshDraws();
     void DrawMeshes(bool blended, const Mat4& viewProjection);
     void DrawSprites(const Mat4& viewProjection);
-    void DrawFlat(GLint first, GLsizei count, const Mat4& transform, bool depthTest);
+    void DrawFlat(GLint first, GLsizei count, const Mat4& transform, bool depthTest, float outline);
     void UploadAtlas();
     static void Reserve(GLuint buffer, GLenum target, std::size_t bytes, std::size_t& capacity);
 

@@ -15,12 +15,18 @@ namespace platform {
 namespace {
 
 constexpr Vec4 kOwnColour{1.0f, 1.0f, 1.0f, 0.0f};
-constexpr Vec4 kFrameWhite{0.95f, 0.95f, 0.95f, 1.0f};
+constexpr Vec4 kFrameWhite{1.2f, 1.2f, 1.2f, 1.0f};
 constexpr Vec4 kRoofRed{0.72f, 0.18f, 0.16f, 1.0f};
 constexpr Vec4 kDoorBrown{0.30f, 0.18f, 0.10f, 1.0f};
 constexpr Vec4 kBone{0.93f, 0.88f, 0.74f, 1.0f};
 constexpr Vec4 kShadeDark{0.75f, 0.75f, 0.75f, 0.0f};
 constexpr Vec4 kShadeLight{1.2f, 1.2f, 1.2f, 0.0f};
+constexpr Vec4 kStripeWhite{0.94f, 0.94f, 0.92f, 1.0f};
+constexpr Vec4 kSteel{0.28f, 0.29f, 0.32f, 1.0f};
+constexpr Vec4 kPitLip{0.46f, 0.44f, 0.43f, 1.0f};
+constexpr Vec4 kPitWallTop{0.50f, 0.40f, 0.31f, 1.0f};
+constexpr Vec4 kPitWallFoot{0.13f, 0.10f, 0.09f, 1.0f};
+constexpr Vec4 kBark{0.42f, 0.29f, 0.18f, 1.0f};
 
 // One point of a profile turned around the y axis: radius, height and the profile's normal.
 struct ProfilePoint {
@@ -146,6 +152,18 @@ public:
         const auto d = Vertex(centre - u + v, n);
         Triangle(a, b, c);
         Triangle(a, c, d);
+    }
+
+    // A flat quad facing up at height y; corners and paints go near-left, near-right,
+    // far-right, far-left (x right, z far).
+    void FlatQuad(float y, const std::array<Vec2, 4>& xz, const std::array<Vec4, 4>& paints) {
+        std::array<std::uint16_t, 4> v{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            SetPaint(paints[i]);
+            v[i] = Vertex({xz[i].x, y, xz[i].y}, {0.0f, 1.0f, 0.0f});
+        }
+        Triangle(v[0], v[2], v[1]);
+        Triangle(v[0], v[3], v[2]);
     }
 
     MeshData Take() { return {std::move(vertices_), std::move(indices_)}; }
@@ -274,6 +292,75 @@ MeshData Step() {
     return b.Take();
 }
 
+// A hole in the track, flat on it so that it needs no cut: a raised lip, and inside it the
+// far wall (lit at the top, dark at the foot) over a floor in the pit's own colour. The
+// camera always looks from behind, so the far wall is the one a real hole would show.
+MeshData Pit() {
+    MeshBuilder b;
+    constexpr float kLipX = 0.06f;  // of the unit width; pits are wider than long
+    constexpr float kLipZ = 0.05f;
+    constexpr float kLipHeight = 0.05f;
+    constexpr float inX = 0.5f - kLipX;
+    constexpr float inZ = 0.5f - kLipZ;
+    b.SetPaint(kPitLip);
+    b.Box({0.0f, kLipHeight * 0.5f, 0.5f - kLipZ * 0.5f}, {1.0f, kLipHeight, kLipZ});
+    b.Box({0.0f, kLipHeight * 0.5f, -0.5f + kLipZ * 0.5f}, {1.0f, kLipHeight, kLipZ});
+    b.Box({0.5f - kLipX * 0.5f, kLipHeight * 0.5f, 0.0f}, {kLipX, kLipHeight, 1.0f - 2.0f * kLipZ});
+    b.Box({-0.5f + kLipX * 0.5f, kLipHeight * 0.5f, 0.0f}, {kLipX, kLipHeight, 1.0f - 2.0f * kLipZ});
+    // The far wall takes the far part; the side walls are narrow bevels beside the floor.
+    constexpr float foot = 0.1f;
+    constexpr float side = 0.05f;
+    constexpr float y = 0.002f;
+    b.FlatQuad(y, {{{-inX, foot}, {inX, foot}, {inX, inZ}, {-inX, inZ}}}, {kPitWallFoot, kPitWallFoot, kPitWallTop, kPitWallTop});
+    b.FlatQuad(y, {{{-inX + side, -inZ}, {inX - side, -inZ}, {inX - side, foot}, {-inX + side, foot}}},
+               {kOwnColour, kOwnColour, kOwnColour, kOwnColour});
+    b.FlatQuad(y, {{{-inX, -inZ}, {-inX + side, -inZ}, {-inX + side, foot}, {-inX, foot}}},
+               {kPitWallTop, kPitWallFoot, kPitWallFoot, kPitWallTop});
+    b.FlatQuad(y, {{{inX - side, -inZ}, {inX, -inZ}, {inX, foot}, {inX - side, foot}}},
+               {kPitWallFoot, kPitWallTop, kPitWallTop, kPitWallFoot});
+    return b.Take();
+}
+
+// A road barrier: two steel posts and a board striped in white and its own colour.
+MeshData Barrier() {
+    MeshBuilder b;
+    b.SetPaint(kSteel);
+    b.Box({-0.45f, 0.0f, 0.0f}, {0.1f, 1.0f, 1.0f});
+    b.Box({0.45f, 0.0f, 0.0f}, {0.1f, 1.0f, 1.0f});
+    b.Box({0.0f, -0.38f, 0.0f}, {0.8f, 0.12f, 0.3f});
+    constexpr int kStripes = 7;
+    constexpr float width = 0.8f / kStripes;
+    for (int i = 0; i < kStripes; ++i) {
+        b.SetPaint(i % 2 == 0 ? kOwnColour : kStripeWhite);
+        b.Box({-0.4f + width * (static_cast<float>(i) + 0.5f), 0.15f, 0.0f}, {width, 0.62f, 0.6f});
+    }
+    return b.Take();
+}
+
+// A kerb along a track's edge, its own colour striped with white; scaled to the track's length.
+MeshData Curb() {
+    MeshBuilder b;
+    constexpr int kStripes = 48;
+    constexpr float length = 1.0f / kStripes;
+    for (int i = 0; i < kStripes; ++i) {
+        b.SetPaint(i % 2 == 0 ? kOwnColour : kStripeWhite);
+        b.Box({0.0f, 0.0f, -0.5f + length * (static_cast<float>(i) + 0.5f)}, {1.0f, 1.0f, length});
+    }
+    return b.Take();
+}
+
+// A fir: a bark trunk under two cones of its own colour.
+MeshData Tree() {
+    MeshBuilder b;
+    b.SetPaint(kBark);
+    b.Cylinder({0.0f, -0.5f, 0.0f}, 0.07f, 0.3f, 6);
+    b.SetPaint(kOwnColour);
+    b.Cone({0.0f, -0.26f, 0.0f}, 0.5f, 0.5f, 7);
+    b.SetPaint(kShadeLight);
+    b.Cone({0.0f, 0.04f, 0.0f}, 0.38f, 0.46f, 7);
+    return Faceted(b.Take());
+}
+
 }  // namespace
 
 MeshData BuildMesh(MeshKind kind) {
@@ -293,6 +380,10 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Castle: return Castle();
         case MeshKind::Boss: return Boss();
         case MeshKind::Step: return Step();
+        case MeshKind::Pit: return Pit();
+        case MeshKind::Barrier: return Barrier();
+        case MeshKind::Curb: return Curb();
+        case MeshKind::Tree: return Tree();
     }
     return b.Take();
 }

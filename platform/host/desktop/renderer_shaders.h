@@ -38,7 +38,8 @@ void main() {
         vec3 scale2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
         vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-12)));
     }
-    vColour = vec4(mix(iColour.rgb * aPaint.rgb, aPaint.rgb, aPaint.a), iColour.a);
+    // A fixed paint is the part's own, its opacity included: a see-through gate keeps its frame.
+    vColour = mix(vec4(iColour.rgb * aPaint.rgb, iColour.a), vec4(aPaint.rgb, 1.0), aPaint.a);
     vWorld = world;
     vLocal = aPosition.xy;
     gl_Position = uViewProjection * vec4(world, 1.0);
@@ -113,18 +114,23 @@ void main() {
 )";
 
 // The atlas holds distances: 0.5 is the edge; the ramp is a pixel wide at any scale.
+// uOutline above 0 rings the shape with a dark edge that far out (0.1 is a texel of a glyph),
+// so labels read over any ground.
 inline constexpr std::string_view kDistanceFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uAtlas;
+uniform float uOutline;
 out vec4 fragColour;
 void main() {
     float d = texture(uAtlas, vUv).r;
     float w = max(fwidth(d) * 0.7, 0.004);
-    float a = vColour.a * smoothstep(0.5 - w, 0.5 + w, d);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float ring = uOutline > 0.0 ? 0.8 * smoothstep(0.5 - uOutline - w, 0.5 - uOutline + w, d) : 0.0;
+    float a = vColour.a * max(fill, ring);
     if (a <= 0.0) discard;
-    fragColour = vec4(vColour.rgb, a);
+    fragColour = vec4(mix(vec3(0.07, 0.08, 0.12), vColour.rgb, fill), a);
 }
 )";
 

@@ -146,6 +146,20 @@ TEST_F(RendererTest, LitMeshesThatAreNotOpaqueBlendAndStayLit) {
     EXPECT_EQ(renderer->stats().drawCalls, 3) << "cube, opaque quads, blended quads";
 }
 
+TEST_F(RendererTest, FixedPaintedPartsStayOpaqueWhenTheirMeshIsSeeThrough) {
+    // Close in front of the gate's top bar (white, a fixed paint), the panel below it.
+    AddCamera({0, 2.92f, -1});
+    MeshRenderer& gate = AddMesh(MeshKind::Gate, Vec3(0.0f), {0, 1, 0, 1});
+    Render();
+    const Rgb opaqueFrame = At(kWidth / 2, kHeight / 2);
+    const Rgb opaquePanel = At(kWidth / 2, 4);
+    gate.SetMaterial(Material("glass", {0, 1, 0, 0.3f}, Shader::Lit));
+    Render();
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), opaqueFrame) << "the frame does not fade with the panel";
+    EXPECT_GT(opaqueFrame[0], 150);
+    EXPECT_LT(At(kWidth / 2, 4)[1], opaquePanel[1] / 2) << "the panel does";
+}
+
 TEST_F(RendererTest, TheUiDrawsOverTheSceneAtItsCanvasScale) {
     AddCamera({0, 0, -3}, Vec3(0.0f), {0, 0, 1, 1});
     GameObject& canvas = AddCanvas(2.0f);  // two canvas units a pixel

@@ -119,7 +119,12 @@ TEST(RendererMeshes, PiecesAndFiguresHaveTheSizesScenesScaleThemFrom) {
                           Case{MeshKind::Boss, Vec3(-0.5f), Vec3(0.5f), 0.15f, false},
                           Case{MeshKind::Bullet, {-0.05f, -0.05f, -0.15f}, {0.05f, 0.05f, 0.15f}, 0.01f},
                           Case{MeshKind::Gate, {-2.0f, 0.0f, -0.08f}, {2.0f, 3.0f, 0.08f}, 1e-5f},
-                          Case{MeshKind::Castle, {-4.25f, 0.0f, -2.2f}, {4.25f, 7.0f, 2.0f}, 0.05f}}) {
+                          Case{MeshKind::Castle, {-4.25f, 0.0f, -2.2f}, {4.25f, 7.0f, 2.0f}, 0.05f},
+                          // A pit lies on the track: nothing of it may sink under the track's top.
+                          Case{MeshKind::Pit, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.05f, 0.5f}, 1e-5f},
+                          Case{MeshKind::Barrier, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
+                          Case{MeshKind::Curb, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
+                          Case{MeshKind::Tree, Vec3(-0.5f), Vec3(0.5f), 0.06f}}) {
         SCOPED_TRACE(std::string(MeshKindName(c.kind)));
         const Bounds b = BoundsOf(BuildMesh(c.kind));
         for (int axis = 0; axis < (c.fillsDepth ? 3 : 2); ++axis) {
