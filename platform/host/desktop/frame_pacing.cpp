@@ -29,10 +29,6 @@ double FramePacer::Wait(double now, double interval) {
     return std::max(0.0, due_ - now);
 }
 
-}  // namespace platform
-
-namespace platform {
-
 FrameStats::FrameStats() : bins_(kBins, 0) {}
 
 void FrameStats::Add(double work, double whole) {
