@@ -10,8 +10,8 @@
 # Each crowd is a generated level (bench/crowd_layout.py): the first gate pair makes the crowd
 # N, x1 gates follow. The window counts the frames from 10 s of game time (the crowd has been
 # N for a few seconds) to 25 s; the shot draws the moment at 12 s 30 times. Timing depends on
-# the machine and its load, so the script prints both. The window needs `throng window --layout
-# FILE`; sizes are window points on a 1080x1920 virtual screen, so none may be larger.
+# the machine and its load, so the script prints both. Sizes are window points on a 1080x1920
+# virtual screen, so none may be larger.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
