@@ -2,7 +2,7 @@
 // (a) the run with 2,000 members shooting among 300 track enemies, (b) a multiplying gate that
 // adds 1,000 members in one frame, (c) the squad fight, 500 members against 68 squad enemies.
 // Each iteration is one simulated second at 60 Hz, after warm-up. The harness (top-ups,
-// respawns, recycling decals) runs between frames, outside the timed part.
+// respawns) runs between frames, outside the timed part.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -88,7 +88,6 @@ public:
         player->totalCountLeft = 0;
         player->totalCountRight = 0;
         member_ = Resources::Load("Prefabs/3D/Character");
-        splatter_ = Resources::Load("Prefabs/FX/Splatter");
         bullet_ = Resources::Load("Prefabs/3D/Shoot/Bullet");
     }
     ~Level() {
@@ -135,13 +134,6 @@ public:
         }
         return added;
     }
-    // Decals stay for the rest of a level; switching them off stands in for the next level's
-    // reload, so a long benchmark measures play and not an ever-growing decal bucket.
-    void RecycleDecals() {
-        for (const ObjectHandle& h : SCR_Pool::GetObjectList(splatter_)) {
-            if (h) h->SetActive(false);
-        }
-    }
     int LiveFromPool(const TemplateRef& t) {
         int n = 0;
         for (const ObjectHandle& h : SCR_Pool::GetObjectList(t)) n += h && h->activeSelf() ? 1 : 0;
@@ -157,7 +149,7 @@ private:
     DisplayState display_;
     AudioMixer mixer_;
     std::unique_ptr<KeyValueStore> store_;
-    TemplateRef member_, splatter_, bullet_;
+    TemplateRef member_, bullet_;
 };
 
 // (a) The run: the crowd runs at its own speed, every member fires forward; enemies stand
@@ -170,6 +162,8 @@ public:
         if (on) Instantiate(Resources::Load("Prefabs/Physics Layers"));
     }
 };
+
+constexpr int kRunWarmUpSeconds = 5;
 
 void BM_RunFrame(benchmark::State& state) {
     const int members = static_cast<int>(state.range(0));
@@ -199,13 +193,14 @@ void BM_RunFrame(benchmark::State& state) {
         }
         memberDeaths += level.TopUp(members, true);
     };
-    // Warm-up: the bullet pool grows to its steady size (two lifetimes) and every buffer with it.
-    for (int second = 0; second < 2; ++second) {
+    // Warm-up: the bullet pool grows to its steady size (two lifetimes), the blood bursts to a
+    // second of deaths once kills run at their steady rate, the decals to their cap, and every
+    // buffer with them.
+    for (int second = 0; second < kRunWarmUpSeconds; ++second) {
         for (int f = 0; f < bench::kFramesPerSecond; ++f) {
             level.Step();
             harness();
         }
-        level.RecycleDecals();
     }
     kills = memberDeaths = 0;
     bench::FrameStats stats;
@@ -217,7 +212,6 @@ void BM_RunFrame(benchmark::State& state) {
         }
         state.PauseTiming();
         bullets = level.LiveBullets();
-        level.RecycleDecals();
         state.ResumeTiming();
     }
     state.counters["bullets"] = bullets;
@@ -282,6 +276,8 @@ BENCHMARK(BM_GateAdds1000)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // (c) The squad fight: every member aims at random squad enemies (AimingTargetRandom), the squad
 // fires back (StartFire), bullets on both sides hit through the trigger physics. Each iteration
 // starts a fresh squad and tops the crowd up again (untimed), then lets 0.2 s of turning pass.
+constexpr int kFightWarmUps = 6;
+
 void BM_SquadFight(benchmark::State& state) {
     const int members = static_cast<int>(state.range(0));
     const int squadSize = static_cast<int>(state.range(1));
@@ -305,7 +301,6 @@ void BM_SquadFight(benchmark::State& state) {
         }
         squad->GetComponent<EnemyGroupEndingController>()->StartFire();
         for (int f = 0; f < 12; ++f) level.Step();
-        level.RecycleDecals();
     };
     auto fightSecond = [&](bench::FrameStats* stats) {
         const std::size_t crowdBefore = level.player->listChars.size();
@@ -318,7 +313,9 @@ void BM_SquadFight(benchmark::State& state) {
         memberDeaths += static_cast<long>(crowdBefore - level.player->listChars.size());
         enemyDeaths += static_cast<long>(squadBefore - group->listEnemyEnding.size());
     };
-    for (int warm = 0; warm < 1; ++warm) {
+    // Warm-up: fights until the bullet pool holds what two overlapping fights need and the
+    // decals reach their cap.
+    for (int warm = 0; warm < kFightWarmUps; ++warm) {
         start();
         fightSecond(nullptr);
     }

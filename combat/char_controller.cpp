@@ -196,8 +196,10 @@ void CharController::AimOnce(TransformRef target) {
     if (!t) return;
     Tweens::LookAt(transform(), t->position(), kTurnSeconds)
         .SetEase(Ease::Linear)
-        .OnComplete([self = Ref<CharController>(this), target] {
-            CharController* c = self.get();
+        // Two handles fit std::function's own storage, so an aim allocates nothing.
+        .OnComplete([self = gameObject().handle(), target] {
+            GameObject* o = self.get();
+            CharController* c = o ? o->GetComponent<CharController>() : nullptr;
             Transform* aim = target.get();
             // A member switched off during its turn has died; it fires no more.
             if (!c || !aim || !c->gameObject().activeInHierarchy()) return;

@@ -1,5 +1,6 @@
 // The death-effect pattern shared by crowd members, track enemies, the squad and the boss:
-// pooled blood bursts switched off after a second, and splatter decals that stay for the level.
+// pooled blood bursts switched off after a second, and splatter decals that stay for the level,
+// up to GameManager::maxSplatters (then the oldest moves to the newest death).
 #pragma once
 
 #include <optional>
@@ -16,6 +17,8 @@ void SpawnBloodBurst(const platform::TemplateRef& burst, platform::Vec3 at);
 // A splatter decal 0.01 above `at` with a random picture and heading, grown in after 0.25 s;
 // `tint` replaces the decal template's colour when given.
 void SpawnSplatter(platform::Vec3 at, std::optional<platform::Color> tint);
+// Starts the decal ring afresh, for a new level (the pool is flushed with it).
+void ForgetSplatters();
 // One random death sound.
 void PlayDeadSound();
 

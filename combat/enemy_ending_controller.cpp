@@ -48,8 +48,10 @@ void EnemyEndingController::AimOnce(TransformRef target) {
     if (!t) return;
     Tweens::LookAt(transform(), t->position(), kTurnSeconds)
         .SetEase(Ease::Linear)
-        .OnComplete([self = Ref<EnemyEndingController>(this), target] {
-            EnemyEndingController* e = self.get();
+        // Two handles fit std::function's own storage, so an aim allocates nothing.
+        .OnComplete([self = gameObject().handle(), target] {
+            GameObject* o = self.get();
+            EnemyEndingController* e = o ? o->GetComponent<EnemyEndingController>() : nullptr;
             Transform* aim = target.get();
             // An enemy that died during its turn fires no more.
             if (!e || !aim || !e->gameObject().activeInHierarchy()) return;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/death_effects.h"
 #include "combat/enemy_group_ending_controller.h"
 #include "combat/multi_controller.h"
 #include "core/database.h"
@@ -29,7 +30,10 @@ int GameManager::LayoutFor(int currentLevel) {
     return (r < 0 ? r + kLayouts : r) + 1;
 }
 
-void GameManager::Awake() { SCR_Pool::Flush(); }
+void GameManager::Awake() {
+    SCR_Pool::Flush();
+    death_effects::ForgetSplatters();
+}
 
 void GameManager::Start() {
     Instance = this;
@@ -103,6 +107,7 @@ void GameManager::RegisterType() {
         .Field("fx_blood_blue", &GameManager::fx_blood_blue)
         .Field("fx_splatter", &GameManager::fx_splatter)
         .Field("arSplatters", &GameManager::arSplatters)
+        .Field("maxSplatters", &GameManager::maxSplatters)
         .Field("pointEnd", &GameManager::pointEnd)
         .Field("tfMulti", &GameManager::tfMulti)
         .Field("listMulties", &GameManager::listMulties)

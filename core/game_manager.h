@@ -33,6 +33,8 @@ public:
 
     // The layout placed by LoadMap (1 to 12), for reports and the dump.
     int layoutNumber = 0;
+    // Splatter decals kept on the ground at once; past it the oldest is placed again.
+    int maxSplatters = 400;
     // A level file played instead of the twelve (a designer's draft, a test fixture).
     static platform::TemplateRef layoutOverride;
 

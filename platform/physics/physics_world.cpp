@@ -48,11 +48,36 @@ bool BoundsOverlap(Vec3 aLo, Vec3 aHi, Vec3 bLo, Vec3 bHi) {
            bLo.z <= aHi.z;
 }
 
+// The physics the transform hook found last.
+const World* gLastWorld = nullptr;
+PhysicsWorld* gLastPhysics = nullptr;
+
 bool InMask(int layerMask, int layer) { return ((static_cast<std::uint32_t>(layerMask) >> (layer & 31)) & 1u) != 0; }
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() { meets_.fill(~0u); }
+PhysicsWorld::PhysicsWorld() {
+    SetTransformChangedHook(&PhysicsWorld::TransformChanged);
+    meets_.fill(~0u);
+    ray_.bucketBits = 6;
+    ray_.buckets.assign(std::size_t{1} << ray_.bucketBits, kNone);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (gLastPhysics == this) gLastPhysics = nullptr;
+    for (const Entry& e : entries_) {
+        if (e.collider) e.collider->transform().Unwatch();
+    }
+}
+
+void PhysicsWorld::TransformChanged(GameObject& object, std::uint32_t tag) {
+    // Nearly always the same world as last time: skip the search.
+    if (!gLastPhysics || gLastWorld != &object.world()) {
+        gLastWorld = &object.world();
+        gLastPhysics = Find(object.world());
+    }
+    if (gLastPhysics) gLastPhysics->OnTransformChanged(tag);
+}
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
     for (const Installed& i : Installations()) {
@@ -77,6 +102,9 @@ PhysicsWorld& InstallPhysics(World& world) {
 void PhysicsWorld::SetCellSize(float size) {
     cellSize_ = std::max(size, 0.01f);
     inverseCellSize_ = 1.0f / cellSize_;
+    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+        if (entries_[slot].collider) QueueForRays(slot);  // listed under the old cells
+    }
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -108,11 +136,41 @@ void PhysicsWorld::Add(Collider& collider) {
     }
     entries_[slot] = Entry{&collider, nextSerial_++, false, Vec3(0.0f)};
     collider.slot_ = static_cast<std::int32_t>(slot);
+    if (ray_.slots.size() < entries_.size()) ray_.slots.resize(entries_.size());
+    ray_.slots[slot] = RaySlot{};
+    // Colliders on one object share its transform's watch: chain this one to another.
+    for (const auto& component : collider.gameObject().components()) {
+        const auto* other = dynamic_cast<const Collider*>(component.get());
+        if (!other || other == &collider || other->physics_ != this || other->slot_ < 0) continue;
+        const auto o = static_cast<std::uint32_t>(other->slot_);
+        RaySlot& mine = ray_.slots[slot];
+        mine.prevOnObject = o;
+        mine.nextOnObject = ray_.slots[o].nextOnObject;
+        if (mine.nextOnObject != kNone) ray_.slots[mine.nextOnObject].prevOnObject = slot;
+        ray_.slots[o].nextOnObject = slot;
+        break;
+    }
+    QueueForRays(slot);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
     if (collider.slot_ < 0) return;
     const auto slot = static_cast<std::uint32_t>(collider.slot_);
+    RaySlot& r = ray_.slots[slot];
+    if (r.listed) UnlistCells(slot);
+    if (r.prevOnObject != kNone) ray_.slots[r.prevOnObject].nextOnObject = r.nextOnObject;
+    if (r.nextOnObject != kNone) ray_.slots[r.nextOnObject].prevOnObject = r.prevOnObject;
+    const std::uint32_t neighbour = r.prevOnObject != kNone ? r.prevOnObject : r.nextOnObject;
+    Transform& t = collider.transform();
+    if (t.watched()) {
+        // Still clean since the index read it, so the watch can pass on as it is.
+        if (neighbour != kNone) {
+            t.Watch(neighbour);
+        } else {
+            t.Unwatch();
+        }
+    }
+    r = RaySlot{};  // a stale queue entry finds it not queued
     entries_[slot] = Entry{};
     freeSlots_.push_back(slot);
     collider.slot_ = -1;
@@ -359,17 +417,223 @@ void PhysicsWorld::Tell(Collider& self, Collider& other, const Ref<Collider>& se
     }
 }
 
+void PhysicsWorld::OnTransformChanged(std::uint32_t tag) {
+    if (tag >= ray_.slots.size()) return;
+    QueueForRays(tag);
+    for (std::uint32_t s = ray_.slots[tag].nextOnObject; s != kNone; s = ray_.slots[s].nextOnObject) QueueForRays(s);
+    for (std::uint32_t s = ray_.slots[tag].prevOnObject; s != kNone; s = ray_.slots[s].prevOnObject) QueueForRays(s);
+}
+
+void PhysicsWorld::QueueForRays(std::uint32_t slot) const {
+    RaySlot& r = ray_.slots[slot];
+    if (r.queued) return;
+    r.queued = true;
+    ray_.queue.push_back(slot);
+    // Colliders switched on and off with no ray in between leave stale entries: drop them.
+    if (ray_.queue.size() > 2 * entries_.size() + 64) {
+        ray_.queue.clear();
+        for (std::uint32_t s = 0; s < entries_.size(); ++s) {
+            if (entries_[s].collider && ray_.slots[s].queued) ray_.queue.push_back(s);
+        }
+    }
+}
+
+void PhysicsWorld::RefreshRayIndex() const {
+    for (const std::uint32_t slot : ray_.queue) {
+        const Entry& e = entries_[slot];
+        RaySlot& r = ray_.slots[slot];
+        if (!e.collider || !r.queued) continue;
+        r.queued = false;
+        r.shape = e.collider->worldShape();
+        Transform& t = e.collider->transform();
+        if (t.parent()) (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
+        const Vec3 reach = glm::abs(r.shape.extent) + Vec3(r.shape.radius);
+        const Vec3 lo = r.shape.centre - reach;
+        const Vec3 hi = r.shape.centre + reach;
+        const std::int32_t x0 = Cell(lo.x), x1 = Cell(hi.x), z0 = Cell(lo.z), z1 = Cell(hi.z);
+        // A shape that is not finite goes with the oversized ones, which every ray tests.
+        const bool finite = std::isfinite(lo.x) && std::isfinite(lo.z) && std::isfinite(hi.x) && std::isfinite(hi.z);
+        const bool same = r.listed && finite && r.finite && x0 == r.cellX0 && x1 == r.cellX1 && z0 == r.cellZ0 &&
+                          z1 == r.cellZ1;
+        if (!same) {
+            if (r.listed) UnlistCells(slot);
+            r.cellX0 = x0;
+            r.cellX1 = x1;
+            r.cellZ0 = z0;
+            r.cellZ1 = z1;
+            r.finite = finite;
+            if (finite) {
+                ListCells(slot);
+            } else {
+                r.oversizedAt = static_cast<std::int32_t>(ray_.oversized.size());
+                ray_.oversized.push_back(slot);
+                r.listed = true;
+            }
+        }
+        t.Watch(slot);
+    }
+    ray_.queue.clear();
+}
+
+std::uint32_t PhysicsWorld::RayBucket(std::uint32_t cell) const { return BucketOf(cell, 64 - ray_.bucketBits); }
+
+void PhysicsWorld::GrowBuckets() const {
+    int bits = ray_.bucketBits;
+    while ((std::size_t{1} << bits) < ray_.liveNodes) ++bits;
+    ray_.bucketBits = bits;
+    ray_.buckets.assign(std::size_t{1} << bits, kNone);
+    for (std::uint32_t n = 0; n < ray_.nodes.size(); ++n) {
+        RayNode& node = ray_.nodes[n];
+        if (node.slot == kNone) continue;
+        std::uint32_t& head = ray_.buckets[RayBucket(node.cell)];
+        node.prev = kNone;
+        node.next = head;
+        if (head != kNone) ray_.nodes[head].prev = n;
+        head = n;
+    }
+}
+
+void PhysicsWorld::ListCells(std::uint32_t slot) const {
+    RaySlot& r = ray_.slots[slot];
+    r.listed = true;
+    const std::int64_t cells = std::int64_t{r.cellX1 - r.cellX0 + 1} * std::int64_t{r.cellZ1 - r.cellZ0 + 1};
+    if (cells > kMaxCellsPerProxy) {
+        r.oversizedAt = static_cast<std::int32_t>(ray_.oversized.size());
+        ray_.oversized.push_back(slot);
+        return;
+    }
+    for (std::int32_t x = r.cellX0; x <= r.cellX1; ++x) {
+        for (std::int32_t z = r.cellZ0; z <= r.cellZ1; ++z) {
+            std::uint32_t n = ray_.freeNode;
+            if (n != kNone) {
+                ray_.freeNode = ray_.nodes[n].next;
+            } else {
+                n = static_cast<std::uint32_t>(ray_.nodes.size());
+                ray_.nodes.emplace_back();
+            }
+            const std::uint32_t cell = CellId(x, z);
+            std::uint32_t& head = ray_.buckets[RayBucket(cell)];
+            ray_.nodes[n] = RayNode{cell, slot, head, kNone, r.firstNode};
+            if (head != kNone) ray_.nodes[head].prev = n;
+            head = n;
+            r.firstNode = n;
+            ++ray_.liveNodes;
+        }
+    }
+    if (ray_.liveNodes > 2 * ray_.buckets.size()) GrowBuckets();
+}
+
+void PhysicsWorld::UnlistCells(std::uint32_t slot) const {
+    RaySlot& r = ray_.slots[slot];
+    if (r.oversizedAt >= 0) {
+        const std::uint32_t last = ray_.oversized.back();
+        ray_.oversized[static_cast<std::size_t>(r.oversizedAt)] = last;
+        ray_.slots[last].oversizedAt = r.oversizedAt;
+        ray_.oversized.pop_back();
+        r.oversizedAt = -1;
+    }
+    for (std::uint32_t n = r.firstNode; n != kNone;) {
+        RayNode& node = ray_.nodes[n];
+        const std::uint32_t following = node.nextOfSlot;
+        if (node.prev != kNone) {
+            ray_.nodes[node.prev].next = node.next;
+        } else {
+            ray_.buckets[RayBucket(node.cell)] = node.next;
+        }
+        if (node.next != kNone) ray_.nodes[node.next].prev = node.prev;
+        node.slot = kNone;
+        node.next = ray_.freeNode;
+        ray_.freeNode = n;
+        --ray_.liveNodes;
+        n = following;
+    }
+    r.firstNode = kNone;
+    r.listed = false;
+}
+
+void PhysicsWorld::CollectRayCandidates(Vec3 origin, Vec3 unit, float maxDistance) const {
+    auto& candidates = ray_.candidates;
+    candidates.clear();
+    if (++ray_.mark == 0) {
+        for (RaySlot& r : ray_.slots) r.mark = 0;
+        ray_.mark = 1;
+    }
+    const std::uint32_t mark = ray_.mark;
+    auto take = [&](std::uint32_t slot) {
+        RaySlot& r = ray_.slots[slot];
+        if (r.mark == mark) return;
+        r.mark = mark;
+        candidates.push_back(slot);
+    };
+    for (const std::uint32_t slot : ray_.oversized) take(slot);
+
+    // Every cell within a hair of the segment, column by column over x: the margin covers the
+    // rounding in the bounds and in the hit, so no collider the ray meets is left out. A walk
+    // longer than the index is big, or a segment that is not finite, tests everything instead.
+    const double ax = origin.x, az = origin.z;
+    const double bx = ax + double{unit.x} * maxDistance;
+    const double bz = az + double{unit.z} * maxDistance;
+    bool walked = std::isfinite(ax) && std::isfinite(az) && std::isfinite(bx) && std::isfinite(bz);
+    if (walked) {
+        const double size = cellSize_;
+        const double margin = size * 1e-3 + 1e-6 * std::max({std::abs(ax), std::abs(az), std::abs(bx), std::abs(bz)});
+        const double xLo = std::min(ax, bx) - margin, xHi = std::max(ax, bx) + margin;
+        const double zLo = std::min(az, bz) - margin, zHi = std::max(az, bz) + margin;
+        const std::int32_t cx0 = Cell(static_cast<float>(xLo)), cx1 = Cell(static_cast<float>(xHi));
+        const double dx = bx - ax;
+        std::size_t budget = ray_.liveNodes + 64;
+        for (std::int32_t cx = cx0; cx <= cx1 && walked; ++cx) {
+            // The part of the segment over this column (the edge columns reach to infinity).
+            const double u0 = cx == -kCellLimit ? xLo : std::max(xLo, cx * size - margin);
+            const double u1 = cx == kCellLimit ? xHi : std::min(xHi, (cx + 1) * size + margin);
+            double z0 = zLo, z1 = zHi;
+            if (dx != 0.0) {
+                const double t0 = std::clamp((u0 - ax) / dx, 0.0, 1.0);
+                const double t1 = std::clamp((u1 - ax) / dx, 0.0, 1.0);
+                const double w0 = az + t0 * (bz - az), w1 = az + t1 * (bz - az);
+                z0 = std::min(w0, w1) - margin;
+                z1 = std::max(w0, w1) + margin;
+            }
+            const std::int32_t cz0 = Cell(static_cast<float>(z0)), cz1 = Cell(static_cast<float>(z1));
+            const auto span = static_cast<std::size_t>(std::int64_t{cz1} - cz0 + 1);
+            if (span > budget) {
+                walked = false;
+                break;
+            }
+            budget -= span;
+            for (std::int32_t cz = cz0; cz <= cz1; ++cz) {
+                const std::uint32_t cell = CellId(cx, cz);
+                for (std::uint32_t n = ray_.buckets[RayBucket(cell)]; n != kNone; n = ray_.nodes[n].next) {
+                    if (ray_.nodes[n].cell == cell) take(ray_.nodes[n].slot);
+                }
+            }
+        }
+    }
+    if (!walked) {
+        candidates.clear();
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+            if (entries_[slot].collider) candidates.push_back(slot);
+        }
+    }
+}
+
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, int layerMask) const {
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance >= 0.0f)) return false;
     const Vec3 unit = direction / length;
+    RefreshRayIndex();
+    CollectRayCandidates(origin, unit, maxDistance);
     bool found = false;
-    for (const Entry& e : entries_) {
-        if (!e.collider || !InMask(layerMask, e.collider->gameObject().layer())) continue;
-        const auto h = RayShape(e.collider->worldShape(), origin, unit);
-        if (!h || h->distance > maxDistance || (found && h->distance >= hit.distance)) continue;
+    std::uint32_t foundSlot = 0;
+    for (const std::uint32_t slot : ray_.candidates) {
+        Collider* collider = entries_[slot].collider;
+        if (!collider || !InMask(layerMask, collider->gameObject().layer())) continue;
+        const auto h = RayShape(ray_.slots[slot].shape, origin, unit);
+        if (!h || h->distance > maxDistance) continue;
+        if (found && (h->distance > hit.distance || (h->distance == hit.distance && slot > foundSlot))) continue;
         found = true;
-        hit = {e.collider, origin + unit * h->distance, h->normal, h->distance};
+        foundSlot = slot;
+        hit = {collider, origin + unit * h->distance, h->normal, h->distance};
     }
     return found;
 }
@@ -380,13 +644,19 @@ void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, st
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance >= 0.0f)) return;
     const Vec3 unit = direction / length;
-    for (const Entry& e : entries_) {
-        if (!e.collider || !InMask(layerMask, e.collider->gameObject().layer())) continue;
-        const auto h = RayShape(e.collider->worldShape(), origin, unit);
-        if (h && h->distance <= maxDistance) hits.push_back({e.collider, origin + unit * h->distance, h->normal, h->distance});
+    RefreshRayIndex();
+    CollectRayCandidates(origin, unit, maxDistance);
+    for (const std::uint32_t slot : ray_.candidates) {
+        Collider* collider = entries_[slot].collider;
+        if (!collider || !InMask(layerMask, collider->gameObject().layer())) continue;
+        const auto h = RayShape(ray_.slots[slot].shape, origin, unit);
+        if (h && h->distance <= maxDistance) hits.push_back({collider, origin + unit * h->distance, h->normal, h->distance});
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // Nearest first, equal distances by slot; in place, since a stable sort would allocate.
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->slot_ < b.collider->slot_;
+    });
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, int layerMask) {

@@ -17,6 +17,12 @@
 // and on again) gets no more contacts in that step. Once a contact starts, both sides hear it.
 //
 // Two colliders on the same object never meet. Only the colliders' own objects are told.
+//
+// Rays use an index of their own, kept between steps: each collider's shape where it last
+// moved, hashed by the x-z cells its bounds cover, so a short ray looks only at the colliders
+// near it. The step's grid cannot serve: it is rebuilt from nothing every step, and bullets and
+// members move between steps. A collider is seen again before the next ray when it switches
+// on or its transform (or a parent) changes; its size fields are read then too.
 #pragma once
 
 #include <array>
@@ -25,6 +31,7 @@
 
 #include "platform/math/types.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/game_object.h"
 
 namespace platform {
 
@@ -43,6 +50,7 @@ inline constexpr int kAllLayers = ~0;
 class PhysicsWorld {
 public:
     PhysicsWorld();
+    ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -61,8 +69,10 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     [[nodiscard]] bool GetIgnoreLayerCollision(int a, int b) const;
 
-    // Against the colliders taking part now, where their transforms are now; linear in the
-    // number of colliders on `layerMask`. Triggers are hit too.
+    // Against the colliders taking part now, where their transforms are now; triggers are hit
+    // too. Equal distances come in the order the colliders took their slots. The cost follows
+    // the cells the ray crosses and the colliders in them, plus the colliders that moved since
+    // the last ray.
     [[nodiscard]] bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                                int layerMask = kAllLayers) const;
     // Every hit, nearest first; `hits` is cleared first.
@@ -75,6 +85,7 @@ public:
 
 private:
     friend class Collider;
+    static constexpr std::uint32_t kNone = ~0u;
     struct Entry {
         Collider* collider = nullptr;
         std::uint32_t serial = 0;  // grows with every switch-on; orders contacts
@@ -102,8 +113,52 @@ private:
         bool overlapsAtEnd = false;
     };
 
+    // The ray index: per slot, the shape the index holds and the cells it is listed in.
+    struct RaySlot {
+        WorldShape shape;
+        std::int32_t cellX0 = 0, cellZ0 = 0, cellX1 = 0, cellZ1 = 0;
+        std::uint32_t firstNode = kNone;                      // its cells, chained
+        std::uint32_t prevOnObject = kNone, nextOnObject = kNone;  // colliders sharing the transform
+        std::uint32_t mark = 0;    // the last ray that took it as a candidate
+        std::int32_t oversizedAt = -1;  // index in oversized, when it spans too many cells
+        bool queued = false;       // switched on or moved since the index read it
+        bool listed = false;       // in the cells or in oversized
+        bool finite = true;
+    };
+    struct RayNode {
+        std::uint32_t cell = 0;
+        std::uint32_t slot = kNone;                 // kNone: free
+        std::uint32_t next = kNone, prev = kNone;  // in its bucket; next also chains free nodes
+        std::uint32_t nextOfSlot = kNone;
+    };
+    struct RayIndex {
+        std::vector<RaySlot> slots;  // alongside entries_
+        std::vector<RayNode> nodes;
+        std::uint32_t freeNode = kNone;
+        std::size_t liveNodes = 0;
+        std::vector<std::uint32_t> buckets;
+        int bucketBits = 0;
+        std::vector<std::uint32_t> queue;  // slots to read again; may hold stale ones
+        std::vector<std::uint32_t> oversized;
+        std::vector<std::uint32_t> candidates;
+        std::uint32_t mark = 0;
+    };
+
+    // The TransformChangedHook: a watched collider's transform changed.
+    static void TransformChanged(GameObject& object, std::uint32_t tag);
+    void OnTransformChanged(std::uint32_t tag);
     void Add(Collider& collider);
     void Remove(Collider& collider);
+    void QueueForRays(std::uint32_t slot) const;
+    // Reads again every collider queued since the last ray.
+    void RefreshRayIndex() const;
+    void ListCells(std::uint32_t slot) const;
+    void UnlistCells(std::uint32_t slot) const;
+    void GrowBuckets() const;
+    // Fills ray_.candidates with every collider whose listed cells the segment comes near, or
+    // with all of them when that would be more.
+    void CollectRayCandidates(Vec3 origin, Vec3 unit, float maxDistance) const;
+    [[nodiscard]] std::uint32_t RayBucket(std::uint32_t cell) const;
     void Gather();
     void FindContacts();
     void TestSlot(std::size_t begin, std::size_t end);
@@ -134,6 +189,8 @@ private:
     std::vector<Contact> contacts_;
     std::vector<std::uint64_t> current_;
     std::vector<std::uint64_t> previous_;  // sorted keys of the pairs overlapping when the last step ended
+    // A cache: rays keep it up to date, so const queries change it.
+    mutable RayIndex ray_;
 };
 
 // Installs physics into `world` (a fixed-step hook), once; later calls return the same one.

@@ -55,7 +55,25 @@ void Transform::SetLocalRotation(Quat q) {
     MarkDirty();
 }
 
+namespace {
+TransformChangedHook gTransformChanged = nullptr;
+}  // namespace
+
+void SetTransformChangedHook(TransformChangedHook hook) { gTransformChanged = hook; }
+
+void Transform::Watch(std::uint32_t tag) {
+    owner_->watchTag_ = tag;
+    watched_ = gTransformChanged != nullptr;
+}
+
 void Transform::MarkDirty() {
+    // Before the early return, so a watcher hears of every change to its own transform. A
+    // watcher reads the world matrix before it watches again, which leaves the parents clean:
+    // a parent's change then reaches the watched child.
+    if (watched_) {
+        watched_ = false;
+        gTransformChanged(*owner_, owner_->watchTag_);
+    }
     if (worldDirty_) return;
     worldDirty_ = true;
     for (GameObject* child : children_) child->transform_.MarkDirty();

@@ -5,6 +5,7 @@
 // then Y) and scale; world values are derived through the parent chain on demand.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ namespace platform {
 class Component;
 class GameObject;
 class World;
+
+// Hears of the first change to a watched transform, or to one of its parents, after each
+// Transform::Watch, with the tag its object was given. One for the program: the physics' ray
+// index installs it.
+using TransformChangedHook = void (*)(GameObject& object, std::uint32_t tag);
+void SetTransformChangedHook(TransformChangedHook hook);
 
 class Transform {
 public:
@@ -77,6 +84,13 @@ public:
     [[nodiscard]] Transform& root();
     [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
+    // The next change to this transform or to a parent goes to the TransformChangedHook, once.
+    // Read the world matrix before watching, so the parents are clean and their changes reach
+    // this one.
+    void Watch(std::uint32_t tag);
+    void Unwatch() { watched_ = false; }
+    [[nodiscard]] bool watched() const { return watched_; }
+
 private:
     friend class World;
     friend class GameObject;
@@ -93,6 +107,7 @@ private:
     Vec3 localScale_{1.0f};
     mutable Mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
+    bool watched_ = false;
 };
 
 // Converts between Euler degrees (Z, then X, then Y) and quaternions.
@@ -159,6 +174,7 @@ private:
     bool destroyed_ = false;
     bool persistent_ = false;
     int sceneId_ = 0;
+    std::uint32_t watchTag_ = 0;  // for the TransformChangedHook; beside sceneId_, in what was padding
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

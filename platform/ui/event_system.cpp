@@ -82,9 +82,15 @@ void EventSystem::RaycastAll(const World& world, Vec2 screenPosition, std::vecto
     for (Canvas* c : Canvas::Active(world)) {
         if (c->isRootCanvas()) canvases.push_back(c);
     }
-    // Creation order breaks ties, so the later canvas stays on top.
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Creation order breaks ties, so the later canvas stays on top. Sorted by insertion: as
+    // stable as std::stable_sort without the buffer that allocates on every call, and the
+    // canvases are few.
+    for (std::size_t i = 1; i < canvases.size(); ++i) {
+        Canvas* const c = canvases[i];
+        std::size_t j = i;
+        for (; j > 0 && c->sortingOrder < canvases[j - 1]->sortingOrder; --j) canvases[j] = canvases[j - 1];
+        canvases[j] = c;
+    }
     for (Canvas* canvas : canvases)
         CollectHits(canvas->gameObject(), ScreenFrame(canvas->scaleFactor()), true, screenPosition, out);
     std::reverse(out.begin(), out.end());
