@@ -82,7 +82,7 @@ std::int64_t Apply(const Rule& rule, std::int64_t n) {
 }  // namespace
 
 void Bot::Scan(const GameManager& level) {
-    scanned_ = &level;
+    scanned_ = level.gameObject().handle();
     pairs_.clear();
     hazards_.clear();
     std::map<const Transform*, std::size_t> pairOf;
@@ -185,7 +185,7 @@ void Bot::BeforeFrame(InputState& input) {
     const GameManager* level = GameManager::Instance;
     PlayerController* crowd = PlayerController::Instance;
     if (!level || !crowd) return;
-    if (level != scanned_) {
+    if (level->gameObject().handle() != scanned_) {
         // A new level: start afresh, keeping only how rewards are chosen.
         const bool choose = chooseRewards_;
         const std::uint64_t seed = rewardSeed_;
@@ -310,7 +310,9 @@ std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, i
     bot.SetRewardChoice(o.seed);
     app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
     std::vector<AutoplayRow> rows;
-    const GameManager* level = nullptr;
+    // The manager of the level being played: a handle, as the next one may reuse its address.
+    ObjectHandle level;
+    bool playing = false;
     AutoplayRow row;
     double levelBegan = 0, startedAt = -1;
     int coinsBefore = 0;
@@ -325,10 +327,11 @@ std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, i
         const PlayerController* crowd = PlayerController::Instance;
         if (!gm || !crowd || !Database::instance) continue;
         const double now = app.world().time().time;
-        if (gm != level) {
-            if (level) finish();
+        if (gm->gameObject().handle() != level) {
+            if (playing) finish();
+            playing = true;
             if (static_cast<int>(rows.size()) >= o.levels) break;
-            level = gm;
+            level = gm->gameObject().handle();
             row = AutoplayRow{};
             row.level = Database::instance->database.currentLevel + 1;
             row.layout = gm->layoutNumber;

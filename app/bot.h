@@ -55,7 +55,8 @@ private:
     // The endings' win and lose popups: their buttons are pressed here once the endings land.
     bool PressPopupButtons(platform::InputState& input);
 
-    const GameManager* scanned_ = nullptr;
+    // A handle, not a pointer: the next level's manager may be built at the same address.
+    platform::ObjectHandle scanned_;
     std::vector<GatePair> pairs_;
     std::vector<Hazard> hazards_;
     std::optional<int> wantedLeft_;
