@@ -41,10 +41,7 @@ constexpr float kDragPixels = 40.0f;
 // Frames after the level appears before the start press (the HUD is laid out by then).
 constexpr int kStartDelayFrames = 10;
 
-struct Rule {
-    char op = '+';
-    int value = 0;
-};
+using Rule = Bot::Rule;
 
 // The label as the player reads it: "+10", "x3", "-5", "÷2".
 std::optional<Rule> ReadLabel(const GameObject& gate) {
@@ -81,6 +78,11 @@ std::int64_t Apply(const Rule& rule, std::int64_t n) {
 
 }  // namespace
 
+std::int64_t Bot::SplitScore::operator()(int leftCount) const {
+    const std::int64_t r = total - leftCount;
+    return (left ? Apply(*left, leftCount) : leftCount) + (right ? Apply(*right, r) : r);
+}
+
 void Bot::Scan(const GameManager& level) {
     scanned_ = level.gameObject().handle();
     pairs_.clear();
@@ -113,7 +115,7 @@ void Bot::Scan(const GameManager& level) {
 
 std::optional<int> Bot::Decide(float crowdZ, int left, int right) {
     const int total = left + right;
-    score_ = nullptr;
+    score_.reset();
     const GatePair* next = nullptr;
     for (const GatePair& pair : pairs_) {
         if (pair.z > crowdZ + 0.5f) {
@@ -139,10 +141,7 @@ std::optional<int> Bot::Decide(float crowdZ, int left, int right) {
     for (const Gate& g : next->gates) {
         if (const GameObject* o = g.object.get()) (g.left ? ruleLeft : ruleRight) = ReadLabel(*o);
     }
-    const auto outcome = [=](int l) {
-        const std::int64_t r = total - l;
-        return (ruleLeft ? Apply(*ruleLeft, l) : l) + (ruleRight ? Apply(*ruleRight, r) : r);
-    };
+    const SplitScore outcome{total, ruleLeft, ruleRight};
     // Each side's rule is linear in its count or nearly so: the best split is at an end, next
     // to one, or where the crowd already stands.
     score_ = outcome;
@@ -236,7 +235,7 @@ void Bot::BeforeFrame(InputState& input) {
         const int surplus = left - *wantedLeft_;
         // Batches move perJump members: short of the aim, one more batch only if it pays
         // (a side to clear always does).
-        const auto pays = [&](int to) { return !score_ || score_(to) > score_(left); };
+        const auto pays = [&](int to) { return !score_ || (*score_)(to) > (*score_)(left); };
         if (surplus > 0 && (surplus >= perJump || pays(std::max(0, left - perJump)))) want = Drag::Right;
         if (surplus < 0 && (-surplus >= perJump || pays(std::min(left + right, left + perJump)))) want = Drag::Left;
     }

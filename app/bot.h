@@ -19,6 +19,20 @@ class GameManager;
 
 class Bot {
 public:
+    // A gate's label as the player reads it: "+10" is {'+', 10}.
+    struct Rule {
+        char op = '+';
+        int value = 0;
+    };
+    // The crowd after the next gate pair for a given left count; plain data, so deciding each
+    // frame allocates nothing.
+    struct SplitScore {
+        int total = 0;
+        std::optional<Rule> left;
+        std::optional<Rule> right;
+        [[nodiscard]] std::int64_t operator()(int leftCount) const;
+    };
+
     // Feeds this frame's pointer events; the host calls it after the scripted input, before the
     // world steps.
     void BeforeFrame(platform::InputState& input);
@@ -60,8 +74,8 @@ private:
     std::vector<GatePair> pairs_;
     std::vector<Hazard> hazards_;
     std::optional<int> wantedLeft_;
-    // The crowd after the next gate pair for a given left count (unset while hazards decide).
-    std::function<std::int64_t(int)> score_;
+    // Unset while hazards decide.
+    std::optional<SplitScore> score_;
     // Pointer state the bot keeps between frames.
     bool pressed_ = false;
     bool releaseNext_ = false;
