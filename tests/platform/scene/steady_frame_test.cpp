@@ -30,11 +30,19 @@ struct Blinker : Component {
         ++ticks;
         if (GameObject* c = child.get()) c->SetActive(!c->activeSelf());  // as the pool hands out and takes back
     }
-    // Restarts itself as a fresh routine each time, as the game's fade and fire loops do.
+    // Restarts itself as a fresh routine each time, as the game's fade and fire loops do. The
+    // new routine runs only to its first wait, which clang's recursion check cannot see.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
     Routine CoBlink() {
         co_await WaitForSeconds{0.05f};
         StartCoroutine(CoBlink());
     }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 };
 
 TEST(SteadyFrame, RestartingRoutinesTogglingObjectsAndLoopingTweensAllocateNothing) {
