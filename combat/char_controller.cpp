@@ -191,22 +191,6 @@ Routine CharController::CoShootBullet() {
     }
 }
 
-void CharController::AimOnce(TransformRef target) {
-    Transform* t = target.get();
-    if (!t) return;
-    Tweens::LookAt(transform(), t->position(), kTurnSeconds)
-        .SetEase(Ease::Linear)
-        // Two handles fit std::function's own storage, so an aim allocates nothing.
-        .OnComplete([self = gameObject().handle(), target] {
-            GameObject* o = self.get();
-            CharController* c = o ? o->GetComponent<CharController>() : nullptr;
-            Transform* aim = target.get();
-            // A member switched off during its turn has died; it fires no more.
-            if (!c || !aim || !c->gameObject().activeInHierarchy()) return;
-            shot::Fire(c->bullet_, c->transform(), shot::Toward(c->transform(), aim->position()), true);
-        });
-}
-
 void CharController::AimingTarget(TransformRef target) {
     Console::Log("aiming");
     if (!gameObject().activeInHierarchy()) return;
@@ -217,7 +201,7 @@ void CharController::AimingTarget(TransformRef target) {
 Routine CharController::CoAimingTarget(TransformRef target) {
     // A target that is gone (destroyed) ends the loop rather than aiming at nothing.
     while (target) {
-        AimOnce(target);
+        shot::AimThenFire(*this, target, kTurnSeconds);
         co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
     }
 }
@@ -237,7 +221,7 @@ Routine CharController::CoAimingTargetRandom() {
         if (!squad || squad->listEnemyEnding.empty()) co_return;
         const auto& enemies = squad->listEnemyEnding;
         const int pick = Random::Range(0, static_cast<int>(enemies.size()));
-        AimOnce(TransformRef(enemies[static_cast<std::size_t>(pick)]));
+        shot::AimThenFire(*this, TransformRef(enemies[static_cast<std::size_t>(pick)]), kTurnSeconds);
         co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
     }
 }

@@ -43,11 +43,12 @@ public:
     void Update() override;
     void OnTriggerEnter(platform::Collider& other) override;
 
+    // The bullet template it fires.
+    [[nodiscard]] const platform::TemplateRef& bullet() const { return bullet_; }
+
     static void RegisterType();
 
 private:
-    // One aiming pass: turn toward the target, fire when the turn ends.
-    void AimOnce(platform::TransformRef target);
     void LowerHalfCount();
     void LeaveCrowdList();
     void OnBulletEnemy(platform::Collider& bullet);

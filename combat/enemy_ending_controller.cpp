@@ -43,29 +43,13 @@ void EnemyEndingController::AimingTargetRandom() {
     StartCoroutine(CoAimingTargetRandom());
 }
 
-void EnemyEndingController::AimOnce(TransformRef target) {
-    Transform* t = target.get();
-    if (!t) return;
-    Tweens::LookAt(transform(), t->position(), kTurnSeconds)
-        .SetEase(Ease::Linear)
-        // Two handles fit std::function's own storage, so an aim allocates nothing.
-        .OnComplete([self = gameObject().handle(), target] {
-            GameObject* o = self.get();
-            EnemyEndingController* e = o ? o->GetComponent<EnemyEndingController>() : nullptr;
-            Transform* aim = target.get();
-            // An enemy that died during its turn fires no more.
-            if (!e || !aim || !e->gameObject().activeInHierarchy()) return;
-            shot::Fire(e->bullet_, e->transform(), shot::Toward(e->transform(), aim->position()), true);
-        });
-}
-
 Routine EnemyEndingController::CoAimingTargetRandom() {
     for (;;) {
         const PlayerController* player = PlayerController::Instance;
         if (!player || player->listChars.empty()) co_return;
         const auto& members = player->listChars;
         const int pick = Random::Range(0, static_cast<int>(members.size()));
-        AimOnce(TransformRef(members[static_cast<std::size_t>(pick)].object()));
+        shot::AimThenFire(*this, TransformRef(members[static_cast<std::size_t>(pick)].object()), kTurnSeconds);
         co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
     }
 }

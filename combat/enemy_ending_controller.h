@@ -23,11 +23,12 @@ public:
 
     [[nodiscard]] std::int32_t currentHp() const { return hp; }
 
+    // The bullet template it fires.
+    [[nodiscard]] const platform::TemplateRef& bullet() const { return bullet_; }
+
     static void RegisterType();
 
 private:
-    void AimOnce(platform::TransformRef target);
-
     std::int32_t hp = 2;
     platform::TemplateRef bullet_;
 };
