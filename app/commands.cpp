@@ -222,13 +222,7 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return 0;
     } catch (const StartupError& e) {
-        // One line per problem (the level checker may report several).
-        std::string_view text = e.what();
-        while (!text.empty()) {
-            const auto end = text.find('\n');
-            err << "throng sim: " << text.substr(0, end) << "\n";
-            text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        }
+        ReportStartupError(err, "throng sim: ", e);
         return 1;
     } catch (const platform::LoadError& e) {
         err << "throng sim: " << e.what() << "\n";

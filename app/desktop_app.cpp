@@ -10,7 +10,6 @@
 #include <iomanip>
 #include <numeric>
 #include <ostream>
-#include <string_view>
 
 #include "app/game_app.h"
 #include "platform/host/desktop/audio_out.h"
@@ -112,13 +111,7 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
         err << "throng: " << e.what() << "\n";
         return 1;
     } catch (const StartupError& e) {
-        // One line per problem (the level checker may report several).
-        std::string_view text = e.what();
-        while (!text.empty()) {
-            const auto end = text.find('\n');
-            err << "throng: " << text.substr(0, end) << "\n";
-            text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        }
+        ReportStartupError(err, "throng: ", e);
         return 1;
     } catch (const LoadError& e) {
         err << "throng: " << e.what() << "\n";

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 #include "core/database.h"
 #include "core/game_components.h"
@@ -128,5 +129,14 @@ GameSession::~GameSession() {
     if (ownsDataDir_) {
         std::error_code ignored;
         fs::remove_all(dataDir_, ignored);
+    }
+}
+
+void ReportStartupError(std::ostream& err, std::string_view prefix, const StartupError& error) {
+    std::string_view text = error.what();
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        err << prefix << text.substr(0, end) << "\n";
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     }
 }

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +48,9 @@ class StartupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Writes each line of `error` after `prefix` (the level checker reports one problem a line).
+void ReportStartupError(std::ostream& err, std::string_view prefix, const StartupError& error);
 
 class GameSession {
 public:
