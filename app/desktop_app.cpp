@@ -2,13 +2,9 @@
 
 #include "app/bot.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <fstream>
 #include <iomanip>
-#include <numeric>
 #include <ostream>
 
 #include "app/game_app.h"
@@ -165,21 +161,20 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
         if (options.stats) {
             // Drawing the same frame again shows the steady cost of one frame at this size.
             constexpr int kFrames = 30;
-            std::array<double, kFrames> times{};
-            for (double& t : times) {
+            FrameStats times;
+            for (int i = 0; i < kFrames; ++i) {
                 const auto begin = SteadyClock::now();
                 renderer.Capture(world);
                 renderer.Draw(w, h);
                 glFinish();
-                t = Milliseconds(SteadyClock::now() - begin);
+                const double seconds = Milliseconds(SteadyClock::now() - begin) / 1e3;
+                times.Add(seconds, seconds);
             }
-            const double perFrame = std::accumulate(times.begin(), times.end(), 0.0) / kFrames;
-            // The 29th fastest of 30: at least 95% of the draws took no longer.
-            std::sort(times.begin(), times.end());
-            const double p95 = times[static_cast<std::size_t>(std::ceil(0.95 * kFrames)) - 1];
+            const FrameStats::Summary drawn = times.Summarise();
+            const double perFrame = drawn.meanWorkMs;
             const RenderStats& s = renderer.stats();
             out << "shot: " << w << "x" << h << ", " << s.drawCalls << " draw calls, " << s.triangles << " triangles, "
-                << "render " << perFrame << " ms a frame, p95 " << p95 << " ms (" << 1000.0 / perFrame
+                << "render " << perFrame << " ms a frame, p95 " << drawn.p95WorkMs << " ms (" << 1000.0 / perFrame
                 << " frames per second; capture "
                 << s.captureMilliseconds << " ms, issuing " << s.drawMilliseconds << " ms)"
                 << (renderer.placeholderView() ? ", no main camera: stand-in view" : "") << "\n";
