@@ -47,7 +47,7 @@ TemplateRef Resources::LoadFile(const std::string& file, std::string& error) {
     Json parsed;
     try {
         parsed = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double
         error = file + ": not valid JSON: " + e.what();
         return nullptr;
     }

@@ -1,0 +1,58 @@
+// What the command line does with bad input and a failing disk: one clear message naming the
+// file (and the JSON path where there is one) and an exit code that says so, never an uncaught
+// exception, and nothing in the save lost.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "platform/store/key_value_store.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+class RefusalsTest : public SimFixture {
+protected:
+    struct Result {
+        int code;
+        std::string err;
+    };
+    Result Run(std::vector<std::string> args) const {
+        std::ostringstream out, err;
+        const int code = RunCommandLine(args, out, err);
+        return {code, err.str()};
+    }
+    std::string File(const std::string& name, const std::string& text) const {
+        Write(name, text);
+        return (dir() / name).string();
+    }
+};
+
+TEST_F(RefusalsTest, NumbersBeyondTheirTypeAreAFileErrorNotACrash) {
+    struct Case {
+        const char* option;  // "--input", "--layout" or "check" (levels check)
+        const char* text;
+        const char* says;  // after "<file>: "
+    };
+    for (const Case c : {
+             Case{"--input", R"([{"t":1e400,"type":"quit"}])", "not valid JSON"},
+             Case{"--input", R"([{"t":0.5,"type":"pointer_down","x":1e300,"y":5}])", "/0: \"x\" and \"y\""},
+             Case{"--layout", R"({"position":[1e400,0,0]})", "not valid JSON"},
+             Case{"--layout", R"({"position":[1e300,0,0]})", "/position: number out of range"},
+             Case{"check", R"({"position":[1e400,0,0]})", "not valid JSON"},
+             Case{"check", R"({"components":[{"type":"BoxCollider","size":[1,-1e39,1]}]})",
+                  "/components/0/size: number out of range"},
+         }) {
+        const std::string file = File("bad.json", c.text);
+        const Result r = std::string(c.option) == "check" ? Run({"levels", "check", file})
+                                                          : Run({"sim", c.option, file, "--seconds", "0"});
+        EXPECT_EQ(r.code, 1) << c.option << " " << c.text;
+        EXPECT_NE(r.err.find(file + ": " + c.says), std::string::npos) << c.option << " " << c.text << "\n" << r.err;
+    }
+}
+
+}  // namespace
