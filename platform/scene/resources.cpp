@@ -66,7 +66,9 @@ TemplateRef Resources::TryLoad(std::string_view path, std::string& error) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     const std::string file = FileFor(path);
-    if (!std::filesystem::exists(file)) {
+    // A name no file can have (too long, say) is as missing as one that is not there.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
         error = "no resource '" + std::string(path) + "' (" + file + ")";
         return nullptr;
     }

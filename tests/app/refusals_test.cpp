@@ -55,4 +55,15 @@ TEST_F(RefusalsTest, NumbersBeyondTheirTypeAreAFileErrorNotACrash) {
     }
 }
 
+TEST_F(RefusalsTest, ATemplateNameNoFileCanHaveIsNotFound) {
+    const std::string name(300, 'x');
+    const std::string file = File("long.json", R"({"children":[{"template":")" + name + R"("}]})");
+    for (const auto& args : {std::vector<std::string>{"levels", "check", file},
+                             std::vector<std::string>{"sim", "--layout", file, "--seconds", "0"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 1) << args[0];
+        EXPECT_NE(r.err.find(file + ": /children/0/template: no resource '" + name + "'"), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
