@@ -20,6 +20,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/numeric.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui_queries.h"
 #include "ui/game_ui_manager.h"
@@ -332,7 +333,7 @@ std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, i
             if (static_cast<int>(rows.size()) >= o.levels) break;
             level = gm->gameObject().handle();
             row = AutoplayRow{};
-            row.level = Database::instance->database.currentLevel + 1;
+            row.level = SaturatingAdd(Database::instance->database.currentLevel, 1);
             row.layout = gm->layoutNumber;
             coinsBefore = Database::instance->database.currentCoin;
             levelBegan = now;
@@ -429,8 +430,8 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
                 << std::setw(15) << row.result << std::setw(10) << time.str() << row.reward << "\n";
         }
         // The saved level counts from 0, so after twelve wins it reads 12 and the player sees 13.
-        out << "level " << savedLevel + 1 << " (saved " << savedLevel << "), coins " << coins << " (paid " << paid
-            << ")\n";
+        out << "level " << SaturatingAdd(savedLevel, 1) << " (saved " << savedLevel << "), coins " << coins
+            << " (paid " << paid << ")\n";
         const int failures = allEnded ? 0 : 1;
         return failures == 0 ? 0 : 1;
     } catch (const StartupError& e) {

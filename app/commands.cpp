@@ -15,6 +15,7 @@
 #include "platform/scene/load_context.h"
 #include "platform/store/key_value_store.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/numeric.h"
 
 namespace {
 
@@ -52,6 +53,16 @@ T ParseNumber(const std::string& option, const std::string& text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) throw UsageError(option + " expects a number, not '" + text + "'");
     return value;
+}
+
+// The saved level the command line may set (zero-based, as stored).
+int ParseLevel(const std::string& option, const std::string& text) {
+    int level = -1;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, level);
+    if (ec != std::errc() || ptr != end || level < 0 || level > kMaxCurrentLevel)
+        throw UsageError(option + " expects a level from 0 to " + std::to_string(kMaxCurrentLevel) + ", not '" + text + "'");
+    return level;
 }
 
 double ParseSeconds(const std::string& option, const std::string& text) {
@@ -105,7 +116,7 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             return args[++i];
         };
         if (a == "--level") {
-            o.level = ParseNumber<int>(a, value());
+            o.level = ParseLevel(a, value());
         } else if (a == "--seed") {
             o.seed = ParseNumber<std::uint64_t>(a, value());
         } else if (a == "--dt") {
@@ -173,7 +184,7 @@ WindowRunOptions ParseWindowOptions(const std::vector<std::string>& args) {
         else if (a == "--size") std::tie(o.width, o.height) = ParseSize(a, value());
         else if (a == "--seconds") o.seconds = ParseSeconds(a, value());
         else if (a == "--layout") o.layoutFile = value();
-        else if (a == "--level") o.level = ParseNumber<int>(a, value());
+        else if (a == "--level") o.level = ParseLevel(a, value());
         else throw UsageError("unknown option '" + a + "'");
     }
     return o;
@@ -211,7 +222,7 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         app.Quit();
         const auto& t = app.world().time();
         out << "sim: " << t.frameCount << " frames, " << t.unscaledTime << " s";
-        if (Database::instance) out << ", level " << Database::instance->database.currentLevel + 1;
+        if (Database::instance) out << ", level " << platform::SaturatingAdd(Database::instance->database.currentLevel, 1);
         if (!stoppedAt.empty()) out << ", stopped at the " << stoppedAt << " popup";
         out << "\n";
         if (!options.dumpFile.empty() && !WriteDumpFile(app.session(), options.dumpFile, err)) return 1;

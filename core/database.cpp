@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/scene/component_registry.h"
@@ -47,6 +48,13 @@ void Database::ReadData() {
         if (GameData::Parse(text, loaded)) {
             database = std::move(loaded);
             hasRecord_ = true;
+            // Level arithmetic and the win's pay assume a level in range.
+            const std::int32_t level = std::clamp(database.currentLevel, 0, kMaxCurrentLevel);
+            if (level != database.currentLevel) {
+                Console::Log("saved currentLevel " + std::to_string(database.currentLevel) + " is outside 0 to " +
+                             std::to_string(kMaxCurrentLevel) + "; playing level " + std::to_string(level));
+                database.currentLevel = level;
+            }
         } else {
             // Keep what could not be read, so nothing is lost, and carry on with a fresh record.
             const std::string backupKey = kBackupPrefix + NowAsBinaryText();

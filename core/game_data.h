@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 constexpr int kSkinSlots = 11;
+// The highest saved level the game takes; a stored one beyond 0 … this is clamped on load.
+constexpr std::int32_t kMaxCurrentLevel = 1'000'000;
 
 struct GameData {
     std::int32_t currentLevel = 0;

@@ -66,4 +66,17 @@ TEST_F(RefusalsTest, ATemplateNameNoFileCanHaveIsNotFound) {
     }
 }
 
+TEST_F(RefusalsTest, TheLevelOptionTakesZeroToAMillion) {
+    for (const char* bad : {"-5", "2147483647", "1000001", "x"}) {
+        for (const char* command : {"sim", "window", "shot"}) {
+            const Result r = Run({command, "--level", bad, "--out", "x.png", "--data-dir", dir().string()});
+            EXPECT_EQ(r.code, 2) << command << " " << bad;
+            EXPECT_NE(r.err.find("--level expects a level from 0 to 1000000, not '" + std::string(bad) + "'"),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+    EXPECT_EQ(Run({"sim", "--level", "1000000", "--seconds", "0"}).code, 0);
+}
+
 }  // namespace

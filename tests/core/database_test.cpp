@@ -112,6 +112,25 @@ TEST_F(DatabaseTest, StoredTextsLoadMemberByMember) {
     }
 }
 
+TEST_F(DatabaseTest, AStoredLevelOutsideItsRangeLoadsAsItsClamp) {
+    struct Case {
+        const char* text;
+        int level;
+        bool noted;
+    };
+    for (const Case c : {Case{R"({"currentLevel":-5})", 0, true}, Case{R"({"currentLevel":2147483647})", 1000000, true},
+                         Case{R"({"currentLevel":1000000})", 1000000, false}}) {
+        Console::Clear();
+        Prefs::SetString("DATABASE", c.text);
+        Database& db = Start();
+        EXPECT_EQ(db.database.currentLevel, c.level) << c.text;
+        bool noted = false;
+        for (auto l : Console::Lines()) noted |= l.starts_with("saved currentLevel ");
+        EXPECT_EQ(noted, c.noted) << c.text;
+        engine.world.DestroyAll();
+    }
+}
+
 TEST_F(DatabaseTest, ShortArraysArePaddedAndBadArraysKeepTheirFreshValue) {
     Prefs::SetString("DATABASE", R"({"arLevelSkinCurrentID":[5,6],"listSkinStatusLevel3":[1,2,3],)"
                                  R"("listSkinStatusLevel4":[1,"x"],"listSkinStatusLevel5":[]})");
