@@ -15,6 +15,7 @@
 #include "platform/scene/load_context.h"
 #include "platform/store/key_value_store.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/console.h"
 #include "platform/sys/numeric.h"
 
 namespace {
@@ -349,10 +350,33 @@ int RunShotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return RunShot(options, out, err);
 }
 
+namespace {
+
+// Warnings reach the user's stderr as well as the log for as long as a command runs.
+class WarningsTo {
+public:
+    explicit WarningsTo(std::ostream* stream) { platform::Console::SetWarningStream(stream); }
+    ~WarningsTo() { platform::Console::SetWarningStream(nullptr); }
+    WarningsTo(const WarningsTo&) = delete;
+    WarningsTo& operator=(const WarningsTo&) = delete;
+};
+
+}  // namespace
+
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return RunWindowCommand({}, out, err);
+    if (args.empty()) {
+        const WarningsTo warnings(&err);
+        return RunWindowCommand({}, out, err);
+    }
     const std::string& command = args[0];
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    // --quiet keeps warnings in the log only, wherever it stands after the command.
+    std::vector<std::string> rest;
+    bool quiet = false;
+    for (auto it = args.begin() + 1; it != args.end(); ++it) {
+        if (*it == "--quiet") quiet = true;
+        else rest.push_back(*it);
+    }
+    const WarningsTo warnings(quiet ? nullptr : &err);
     if (command == "sim") return RunSim(rest, out, err);
     if (command == "window") return RunWindowCommand(rest, out, err);
     if (command == "shot") return RunShotCommand(rest, out, err);

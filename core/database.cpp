@@ -51,15 +51,15 @@ void Database::ReadData() {
             // Level arithmetic and the win's pay assume a level in range.
             const std::int32_t level = std::clamp(database.currentLevel, 0, kMaxCurrentLevel);
             if (level != database.currentLevel) {
-                Console::Log("saved currentLevel " + std::to_string(database.currentLevel) + " is outside 0 to " +
-                             std::to_string(kMaxCurrentLevel) + "; playing level " + std::to_string(level));
+                Console::Warn("saved currentLevel " + std::to_string(database.currentLevel) + " is outside 0 to " +
+                              std::to_string(kMaxCurrentLevel) + "; playing level " + std::to_string(level));
                 database.currentLevel = level;
             }
         } else {
             // Keep what could not be read, so nothing is lost, and carry on with a fresh record.
             const std::string backupKey = kBackupPrefix + NowAsBinaryText();
             Prefs::SetString(backupKey, text);
-            Console::Log("unreadable saved data kept under " + backupKey + "; starting with fresh data");
+            Console::Warn("unreadable saved data kept under " + backupKey + "; starting with fresh data");
             database = GameData{};
             hasRecord_ = true;
             SaveData();

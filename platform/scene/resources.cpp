@@ -82,7 +82,7 @@ TemplateRef Resources::TryLoad(std::string_view path, std::string& error) {
 TemplateRef Resources::Load(std::string_view path) {
     std::string error;
     auto loaded = TryLoad(path, error);
-    if (!loaded) Console::Log("Resources: " + error);
+    if (!loaded) Console::Warn("Resources: " + error);
     return loaded;
 }
 

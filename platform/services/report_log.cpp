@@ -52,7 +52,7 @@ void ReportLog::Append(nlohmann::ordered_json report) {
     }
     if (!file_) {
       fileFailed_ = true;
-      Console::Log("[analytics] cannot write " + filePath_.string() + "; reports stay in memory");
+      Console::Warn("[analytics] cannot write " + filePath_.string() + "; reports stay in memory");
     }
   }
   reports_.push_back(std::move(report));

@@ -141,7 +141,7 @@ void ParseRemoteConfig(const json& j, const std::string& path, const std::filesy
     try {
       out.values = ParseValues(ParseJsonFile(file), "");
     } catch (const SettingsError& e) {
-      Console::Log("[services] " + file.string() + ": " + e.what() + "; serving no values");
+      Console::Warn("[services] " + file.string() + ": " + e.what() + "; serving no values");
       out.values.clear();
     }
   });
@@ -252,15 +252,15 @@ ServicesSettings Parse(const json& j, const std::filesystem::path& baseDir) {
 ServicesSettings LoadServicesSettings(const std::filesystem::path& file, bool required) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) {
-    if (required) Console::Log("[services] " + file.string() + ": no such file; using the default settings");
+    if (required) Console::Warn("[services] " + file.string() + ": no such file; using the default settings");
     return {};
   }
   try {
     return Parse(ParseJsonFile(file), file.parent_path());
   } catch (const SettingsError& e) {
-    Console::Log("[services] " + file.string() + ": " + e.what() + "; using the default settings");
+    Console::Warn("[services] " + file.string() + ": " + e.what() + "; using the default settings");
   } catch (const json::exception& e) {
-    Console::Log("[services] " + file.string() + ": " + e.what() + "; using the default settings");
+    Console::Warn("[services] " + file.string() + ": " + e.what() + "; using the default settings");
   }
   return {};
 }

@@ -226,14 +226,14 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& path) : impl_(std::mak
     throw StoreError("cannot open the preferences store " + path.string() + ": " + failure->message);
   }
   if (const auto aside = impl_->MoveAside()) {
-    Console::Log("Prefs: " + path.string() + " was not a readable store (" + failure->message +
+    Console::Warn("Prefs: " + path.string() + " was not a readable store (" + failure->message +
                  "); moved it to " + aside->string() + " and started a fresh one");
     failure = impl_->TryOpen(path.string());
     if (!failure) return;
     throw StoreError("cannot create the preferences store " + path.string() + ": " + failure->message);
   }
   // The damaged file stays where it is, untouched; this session's changes are not kept.
-  Console::Log("Prefs: " + path.string() + " was not a readable store (" + failure->message +
+  Console::Warn("Prefs: " + path.string() + " was not a readable store (" + failure->message +
                ") and could not be moved aside; using a store in memory, changes will not be saved");
   failure = impl_->TryOpen(":memory:");
   if (failure) throw StoreError("cannot open a store in memory: " + failure->message);

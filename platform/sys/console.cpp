@@ -1,6 +1,7 @@
 #include "platform/sys/console.h"
 
 #include <cstdio>
+#include <iostream>
 
 namespace platform {
 namespace {
@@ -11,6 +12,7 @@ struct ConsoleState {
   std::string text;
   std::vector<size_t> lineStarts;
   bool echo = false;
+  std::ostream* warnings = nullptr;
 };
 
 ConsoleState& State() {
@@ -30,6 +32,17 @@ void Console::Log(std::string_view line) {
     std::fputc('\n', stderr);
   }
 }
+
+void Console::Warn(std::string_view line) {
+  Log(line);
+  ConsoleState& state = State();
+  // An echoing console has written it to stderr already.
+  if (state.warnings != nullptr && !(state.echo && state.warnings == &std::cerr)) {
+    *state.warnings << line << '\n' << std::flush;
+  }
+}
+
+void Console::SetWarningStream(std::ostream* stream) { State().warnings = stream; }
 
 void Console::SetEcho(bool echo) { State().echo = echo; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ class Console {
   Console() = delete;
 
   static void Log(std::string_view line);
+  // A line whoever runs the game must see (a save that failed, a file moved aside): logged as
+  // any other, and written to the warning stream as well.
+  static void Warn(std::string_view line);
+  // Where warnings go besides the log; nullptr (the default) keeps them in the log only.
+  // The stream must outlive its use; unset it before it goes.
+  static void SetWarningStream(std::ostream* stream);
   // Off by default so tests and headless runs stay quiet.
   static void SetEcho(bool echo);
   [[nodiscard]] static bool Echo();

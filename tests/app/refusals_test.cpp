@@ -79,4 +79,34 @@ TEST_F(RefusalsTest, TheLevelOptionTakesZeroToAMillion) {
     EXPECT_EQ(Run({"sim", "--level", "1000000", "--seconds", "0"}).code, 0);
 }
 
+TEST_F(RefusalsTest, WarningsReachStderrUnlessQuiet) {
+    struct Case {
+        const char* planted;  // the store file's text
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::string folder = dir().string();
+    for (const Case& c : {
+             Case{"not a store", {"prefs", "list"}, "was not a readable store"},
+             Case{"not a store", {"sim", "--seconds", "0"}, "moved it to"},
+             Case{nullptr, {"sim", "--seconds", "0.1"}, "unreadable saved data kept under DATABASE_BACKUP_"},
+         }) {
+        for (const bool quiet : {false, true}) {
+            std::filesystem::remove_all(dir());
+            std::filesystem::create_directories(dir());
+            if (c.planted) {
+                Write("store.sqlite", c.planted);
+            } else {
+                ASSERT_EQ(Run({"prefs", "set", "DATABASE", "{broken", "--data-dir", folder}).code, 0);
+            }
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--data-dir", folder});
+            if (quiet) args.push_back("--quiet");
+            const Result r = Run(args);
+            EXPECT_EQ(r.code, 0) << c.says << "\n" << r.err;
+            EXPECT_EQ(r.err.find(c.says) != std::string::npos, !quiet) << c.says << "\n" << r.err;
+        }
+    }
+}
+
 }  // namespace
