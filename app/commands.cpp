@@ -193,6 +193,12 @@ WindowRunOptions ParseWindowOptions(const std::vector<std::string>& args) {
 
 }  // namespace
 
+bool ReportUnsavedRun(const platform::KeyValueStore& store, std::string_view prefix, std::ostream& err) {
+    if (store.LastWriteError().empty()) return true;
+    err << prefix << "the last save did not reach " << store.Path().string() << ": " << store.LastWriteError() << "\n";
+    return false;
+}
+
 int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     RunOptions options;
     try {
@@ -227,6 +233,7 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!stoppedAt.empty()) out << ", stopped at the " << stoppedAt << " popup";
         out << "\n";
         if (!options.dumpFile.empty() && !WriteDumpFile(app.session(), options.dumpFile, err)) return 1;
+        if (!ReportUnsavedRun(app.store(), "throng sim: ", err)) return 1;
         // A run that never reached the popup it waited for did not do what was asked.
         if (!options.until.empty() && !reached) {
             err << "throng sim: no " << options.until << " popup within " << options.seconds << " s\n";
@@ -296,7 +303,7 @@ int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 err << "throng prefs: '" << value << "' is not " << (kind == Kind::Int ? "a whole number" : "a number") << "\n";
                 return 2;
             }
-            return 0;
+            return ReportUnsavedRun(store, "throng prefs: ", err) ? 0 : 1;
         }
     } catch (const platform::StoreError& e) {
         err << "throng prefs: " << e.what() << "\n";

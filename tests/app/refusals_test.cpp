@@ -79,6 +79,51 @@ TEST_F(RefusalsTest, TheLevelOptionTakesZeroToAMillion) {
     EXPECT_EQ(Run({"sim", "--level", "1000000", "--seconds", "0"}).code, 0);
 }
 
+// Files may not grow past one byte while it lives, as on a full disk; root is bound by it too.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // a write then fails instead of killing us
+        rlimit one = previous_;
+        one.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &one);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+TEST_F(RefusalsTest, ASaveThatFailsIsSaidAndTheRunFails) {
+    const std::string folder = dir().string();
+    const std::string store = (dir() / "store.sqlite").string();
+    ASSERT_EQ(Run({"prefs", "set", "note", "kept", "--data-dir", folder}).code, 0);
+    {
+        const FullDisk full;
+        for (const auto& args : {std::vector<std::string>{"sim", "--data-dir", folder, "--seconds", "1"},
+                                 std::vector<std::string>{"autoplay", "--levels", "1", "--data-dir", folder},
+                                 std::vector<std::string>{"prefs", "set", "note", "lost", "--data-dir", folder}}) {
+            const Result r = Run(args);
+            EXPECT_EQ(r.code, 1) << args[0] << "\n" << r.err;
+            EXPECT_NE(r.err.find("Prefs: could not save '"), std::string::npos) << args[0] << "\n" << r.err;
+            EXPECT_NE(r.err.find("throng " + args[0] + ": the last save did not reach " + store + ": "), std::string::npos)
+                << r.err;
+        }
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine({"prefs", "get", "note", "--data-dir", folder}, out, err), 0);
+    EXPECT_EQ(out.str(), "kept\n");
+    // Room again: the next save moment commits.
+    EXPECT_EQ(Run({"sim", "--data-dir", folder, "--seconds", "1"}).code, 0);
+}
+
 TEST_F(RefusalsTest, WarningsReachStderrUnlessQuiet) {
     struct Case {
         const char* planted;  // the store file's text
