@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_manager.h"
@@ -45,7 +46,8 @@ void Database::ReadData() {
     if (Prefs::HasKey(kDatabaseKey)) {
         const std::string text = Prefs::GetString(kDatabaseKey);
         GameData loaded;
-        if (GameData::Parse(text, loaded)) {
+        std::vector<std::string> refused;
+        if (GameData::Parse(text, loaded, refused)) {
             database = std::move(loaded);
             hasRecord_ = true;
             // Level arithmetic and the win's pay assume a level in range.
@@ -54,6 +56,16 @@ void Database::ReadData() {
                 Console::Warn("saved currentLevel " + std::to_string(database.currentLevel) + " is outside 0 to " +
                               std::to_string(kMaxCurrentLevel) + "; playing level " + std::to_string(level));
                 database.currentLevel = level;
+                refused.emplace_back("currentLevel");
+            }
+            // The next save replaces the text: keep it whole while any of it was not taken.
+            if (!refused.empty()) {
+                std::string members;
+                for (const std::string& key : refused) members += (members.empty() ? "" : ", ") + key;
+                const std::string backupKey = kBackupPrefix + NowAsBinaryText();
+                Prefs::SetString(backupKey, text);
+                Console::Warn("saved data kept under " + backupKey + "; these members could not be taken as stored: " +
+                              members);
             }
         } else {
             // Keep what could not be read, so nothing is lost, and carry on with a fresh record.
