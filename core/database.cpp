@@ -25,6 +25,15 @@ constexpr const char* kBackupPrefix = "DATABASE_BACKUP_";
 constexpr int kGameScene = 1;
 
 std::string NowAsBinaryText() { return std::to_string(ToBinaryLocal(DateTime::Now())); }
+
+// The moment repeats under a fixed clock (and two starts may share one): never overwrite an
+// earlier backup.
+std::string FreeBackupKey() {
+    const std::string base = kBackupPrefix + NowAsBinaryText();
+    std::string key = base;
+    for (int n = 2; Prefs::HasKey(key); ++n) key = base + "_" + std::to_string(n);
+    return key;
+}
 }  // namespace
 
 void Database::Awake() {
@@ -62,14 +71,14 @@ void Database::ReadData() {
             if (!refused.empty()) {
                 std::string members;
                 for (const std::string& key : refused) members += (members.empty() ? "" : ", ") + key;
-                const std::string backupKey = kBackupPrefix + NowAsBinaryText();
+                const std::string backupKey = FreeBackupKey();
                 Prefs::SetString(backupKey, text);
                 Console::Warn("saved data kept under " + backupKey + "; these members could not be taken as stored: " +
                               members);
             }
         } else {
             // Keep what could not be read, so nothing is lost, and carry on with a fresh record.
-            const std::string backupKey = kBackupPrefix + NowAsBinaryText();
+            const std::string backupKey = FreeBackupKey();
             Prefs::SetString(backupKey, text);
             Console::Warn("unreadable saved data kept under " + backupKey + "; starting with fresh data");
             database = GameData{};

@@ -160,6 +160,18 @@ TEST_F(DatabaseTest, AMemberNotTakenKeepsTheWholeOldTextAsABackup) {
     }
 }
 
+TEST_F(DatabaseTest, ASecondBackupAtTheSameMomentKeepsTheFirst) {
+    const std::string backupKey = "DATABASE_BACKUP_" + std::to_string(ToBinaryLocal(engine.clock.Now()));
+    for (const char* garbage : {"{first", "{second", "{third"}) {
+        Prefs::SetString("DATABASE", garbage);
+        Start();
+        engine.world.DestroyAll();
+    }
+    EXPECT_EQ(Prefs::GetString(backupKey), "{first");
+    EXPECT_EQ(Prefs::GetString(backupKey + "_2"), "{second");
+    EXPECT_EQ(Prefs::GetString(backupKey + "_3"), "{third");
+}
+
 TEST_F(DatabaseTest, ShortArraysArePaddedAndBadArraysKeepTheirFreshValue) {
     Prefs::SetString("DATABASE", R"({"arLevelSkinCurrentID":[5,6],"listSkinStatusLevel3":[1,2,3],)"
                                  R"("listSkinStatusLevel4":[1,"x"],"listSkinStatusLevel5":[]})");
