@@ -154,4 +154,27 @@ TEST_F(RefusalsTest, WarningsReachStderrUnlessQuiet) {
     }
 }
 
+TEST_F(RefusalsTest, TheDumpEscapesStoredBytesThatAreNotUtf8) {
+    struct Case {
+        std::string stored;
+        std::string dumped;
+    };
+    const std::vector<Case> cases = {{"\xff\xfe", "\\xFF\\xFE"},
+                                     {"cut \xC3", "cut \\xC3"},
+                                     {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+                                     {"caf\xC3\xA9", "caf\xC3\xA9"}};
+    {
+        platform::KeyValueStore store(dir() / "store.sqlite");
+        for (std::size_t i = 0; i < cases.size(); ++i) store.SetString("text" + std::to_string(i), cases[i].stored);
+        store.SetString("key \xff", "value");
+    }
+    const std::string dump = (dir() / "dump.json").string();
+    const Result r = Run({"sim", "--data-dir", dir().string(), "--seconds", "0", "--dump", dump});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(dump);
+    const auto json = nlohmann::ordered_json::parse(in);
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(json["store"]["text" + std::to_string(i)], cases[i].dumped);
+    EXPECT_EQ(json["store"]["key \\xFF"], "value");
+}
+
 }  // namespace
