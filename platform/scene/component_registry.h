@@ -237,6 +237,21 @@ public:
         return *this;
     }
 
+    // A whole-number field that content may set only within [min, max]: the ceilings that keep
+    // a level playable (a group of 60,000 enemies would take minutes a frame).
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member, M min, M max) {
+        static_assert(std::is_integral_v<M>);
+        type_.fields.emplace_back(std::move(name), [member, min, max](Component& c, const Json& v, LoadContext& ctx) {
+            M value{};
+            FieldCodec<M>::Read(v, value, ctx);
+            if (value < min || value > max)
+                ctx.Fail("expected " + std::to_string(min) + " to " + std::to_string(max) + ", found " + std::to_string(value));
+            static_cast<T&>(c).*member = value;
+        });
+        return *this;
+    }
+
     // A field with a reader of its own (for values that need more than a plain member write).
     TypeBuilder& Custom(std::string name, std::function<void(T&, const Json&, LoadContext&)> read) {
         type_.fields.emplace_back(std::move(name), [read = std::move(read)](Component& c, const Json& v, LoadContext& ctx) {

@@ -55,6 +55,34 @@ TEST_F(RefusalsTest, NumbersBeyondTheirTypeAreAFileErrorNotACrash) {
     }
 }
 
+TEST_F(RefusalsTest, CountsAboveTheGamesCeilingsAreRefusedAtTheirField) {
+    struct Case {
+        const char* component;
+        const char* field;
+        int count;
+        const char* says;  // empty: taken
+    };
+    for (const Case c : {Case{"EnemyGroupController", "countEnemy", 60000, "expected 0 to 200, found 60000"},
+                         Case{"EnemyGroupController", "countEnemy", 200, ""},
+                         Case{"EnemyGroupEndingController", "countEnemy", 501, "expected 0 to 500, found 501"},
+                         Case{"EnemyGroupController", "countEnemy", -1, "expected 0 to 200, found -1"},
+                         Case{"PortalController", "totalCount", 3001, "to 3000, found 3001"},
+                         Case{"PortalController", "totalCount", 3000, ""}}) {
+        const std::string file = File("count.json", std::string(R"({"children":[{},{"components":[{"type":")") +
+                                                        c.component + R"(",")" + c.field +
+                                                        "\":" + std::to_string(c.count) + "}]}]}");
+        const Result r = Run({"levels", "check", file});
+        const std::string at = file + ": /children/1/components/0/" + c.field + ": ";
+        if (*c.says) {
+            EXPECT_NE(r.err.find(at + "expected "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err.find(at), std::string::npos) << r.err;  // refused for other reasons only
+        }
+        EXPECT_EQ(r.code, 1);  // the draft has no end point nor boss
+    }
+}
+
 TEST_F(RefusalsTest, ATemplateNameNoFileCanHaveIsNotFound) {
     const std::string name(300, 'x');
     const std::string file = File("long.json", R"({"children":[{"template":")" + name + R"("}]})");
