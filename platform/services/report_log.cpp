@@ -55,6 +55,10 @@ void ReportLog::Append(nlohmann::ordered_json report) {
       Console::Warn("[analytics] cannot write " + filePath_.string() + "; reports stay in memory");
     }
   }
+  // Older reports are dropped in batches, so memory holds at most twice the ones shown.
+  if (reports_.size() >= 2 * kMaxReports) {
+    reports_.erase(reports_.begin(), reports_.end() - static_cast<std::ptrdiff_t>(kMaxReports));
+  }
   reports_.push_back(std::move(report));
 }
 
