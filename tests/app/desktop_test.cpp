@@ -66,8 +66,15 @@ TEST(ShotCommand, WritesAPictureOfTheSimulatedMomentAtTheScreenSize) {
     EXPECT_GT(colours.size(), 3u) << "not one flat colour";
     EXPECT_TRUE(opaque);
 
+    EXPECT_NE(Slurp(dir.path() / "out.txt").find("shot: wrote " + png.string() + " (180x320, "), std::string::npos);
+
     EXPECT_EQ(RunThrong(dir.path(), "SDL_VIDEODRIVER=offscreen", "shot --seconds 1"), 2);
     EXPECT_NE(Slurp(dir.path() / "err.txt").find("--out FILE.png is required"), std::string::npos);
+    // The exit codes of sim: a popup that never opened is 3, the picture drawn all the same.
+    EXPECT_EQ(RunThrong(dir.path(), "SDL_VIDEODRIVER=offscreen",
+                        "shot --seconds 1 --until win --size 90x160 --out " + png.string()),
+              3);
+    EXPECT_NE(Slurp(dir.path() / "err.txt").find("no win popup within 1 s"), std::string::npos);
 }
 
 TEST(WindowCommand, PlaysFromTheLoadingSceneIntoTheGameAndSavesAtQuit) {
