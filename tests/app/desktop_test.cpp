@@ -164,4 +164,51 @@ TEST(WindowCommand, WithNoDisplayItSaysSoOnceAndPlaysHeadless) {
     EXPECT_TRUE(Json::parse(Slurp(dump))["store"]["DATABASE"].is_string());
 }
 
+// Every example in docs/ that is a throng command or an input file runs as written: a command
+// exits 0, and an input file's events all land (a click on a button not yet there would not).
+TEST(DocsExamples, EveryCommandAndInputFileRuns) {
+    platform::testing::TempDir dir;
+    const std::filesystem::path root = std::filesystem::path(THRONG_ASSET_DIR).parent_path();
+    // Commands name repository files by relative paths; their output stays in the scratch folder.
+    std::filesystem::create_directory_symlink(root / "tests", dir.path() / "tests");
+    int commands = 0, inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "docs")) {
+        if (entry.path().extension() != ".md") continue;
+        std::istringstream doc(Slurp(entry.path()));
+        std::string line;
+        while (std::getline(doc, line)) {
+            if (!line.starts_with("```")) continue;
+            const std::string language = line.substr(3);
+            std::string block;
+            while (std::getline(doc, line) && !line.starts_with("```")) block += line + "\n";
+            const std::string where = entry.path().filename().string() + ": " + block.substr(0, 60);
+            const Json json = Json::parse(block, nullptr, false);
+            if (language == "json" && json.is_array()) {
+                const auto input = dir.path() / ("input" + std::to_string(++inputs) + ".json");
+                const auto dump = dir.path() / "dump.json";
+                std::ofstream(input) << block;
+                ASSERT_EQ(RunThrong(dir.path(), "", "sim --seconds 10 --input " + input.string() + " --dump " + dump.string()), 0)
+                    << where << Slurp(dir.path() / "err.txt");
+                EXPECT_EQ(Slurp(dir.path() / "err.txt"), "") << where;
+                const Json result = Json::parse(Slurp(dump));
+                if (block.find("ButtonStart") != std::string::npos) EXPECT_EQ(result["game"]["isStart"], true) << where;
+                continue;
+            }
+            std::istringstream lines(block);
+            while (std::getline(lines, line)) {
+                if (!line.starts_with("throng ")) continue;
+                const std::string args = line.substr(7, line.find(" #") == std::string::npos ? std::string::npos : line.find(" #") - 7);
+                ++commands;
+                const std::string command = "cd " + dir.path().string() + " && SDL_VIDEODRIVER=offscreen " THRONG_BINARY " " +
+                                            args + " >" + (dir.path() / "out.txt").string() + " 2>" +
+                                            (dir.path() / "err.txt").string();
+                const int status = std::system(command.c_str());
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line << "\n" << Slurp(dir.path() / "err.txt");
+            }
+        }
+    }
+    EXPECT_GT(inputs, 0);
+    EXPECT_GT(commands, 0);
+}
+
 }  // namespace
