@@ -410,9 +410,10 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
     WindowOutcome outcome = WindowOutcome::Ran;
     const int code = RunWindow(options, gStopRequested, out, err, outcome);
     if (outcome == WindowOutcome::Ran) return code;
-    // With no display the game still plays, on the same save, with the bot at the controls.
-    std::vector<std::string> sim{"--data-dir", options.dataDir.empty() ? GameApp::PlayerDataDir() : options.dataDir,
-                                 "--seconds", "30", "--bot"};
+    // With no display the bot shows the game up to its first popup. The player's own save is
+    // not theirs to play on: a temporary one serves unless a folder was named.
+    std::vector<std::string> sim{"--until", "popup", "--bot"};
+    if (!options.dataDir.empty()) sim.insert(sim.end(), {"--data-dir", options.dataDir});
     if (!options.dumpFile.empty()) sim.insert(sim.end(), {"--dump", options.dumpFile});
     if (!options.layoutFile.empty()) sim.insert(sim.end(), {"--layout", options.layoutFile});
     if (options.level) sim.insert(sim.end(), {"--level", std::to_string(*options.level)});

@@ -55,7 +55,9 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
     auto video = SdlVideo::Open(VideoUse::Window, error);
     if (!video) {
         outcome = WindowOutcome::NoDisplay;
-        err << "throng: no display (" << error << "); the bot plays headless instead\n";
+        err << "throng: no display (" << error << "); the bot plays headless instead, to the first popup, on "
+            << (options.dataDir.empty() ? "a temporary save" : "the save in " + options.dataDir)
+            << " (a window needs DISPLAY or WAYLAND_DISPLAY: a desktop session, or xvfb-run)\n";
         return 0;
     }
     try {

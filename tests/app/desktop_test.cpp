@@ -158,9 +158,11 @@ TEST(WindowCommand, WithNoDisplayItSaysSoOnceAndPlaysHeadless) {
         << Slurp(dir.path() / "err.txt");
     const std::string said = Slurp(dir.path() / "err.txt");
     EXPECT_EQ(said.rfind("throng: no display", 0), 0u) << said;
+    EXPECT_NE(said.find("on a temporary save (a window needs DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(Slurp(dir.path() / "out.txt").find("sim: "), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "throng" / "store.sqlite")) << "the player's own save";
+    EXPECT_NE(Slurp(dir.path() / "out.txt").find(", stopped at the win popup"), std::string::npos)
+        << "level 1 played to its end: " << Slurp(dir.path() / "out.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "throng")) << "the player's own save is left alone";
     EXPECT_TRUE(Json::parse(Slurp(dump))["store"]["DATABASE"].is_string());
 }
 
