@@ -430,8 +430,8 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
                 << std::setw(15) << row.result << std::setw(10) << time.str() << row.reward << "\n";
         }
         // The saved level counts from 0, so after twelve wins it reads 12 and the player sees 13.
-        out << "level " << SaturatingAdd(savedLevel, 1) << " (saved " << savedLevel << "), coins " << coins
-            << " (paid " << paid << ")\n";
+        out << "level " << SaturatingAdd(savedLevel, 1) << " (saved " << savedLevel << (saved ? "" : ", not on disk")
+            << "), coins " << coins << " (paid " << paid << ")\n";
         const int failures = allEnded && saved ? 0 : 1;
         return failures == 0 ? 0 : 1;
     } catch (const StartupError& e) {

@@ -20,11 +20,12 @@ protected:
     struct Result {
         int code;
         std::string err;
+        std::string out;
     };
     Result Run(std::vector<std::string> args) const {
         std::ostringstream out, err;
         const int code = RunCommandLine(args, out, err);
-        return {code, err.str()};
+        return {code, err.str(), out.str()};
     }
     std::string File(const std::string& name, const std::string& text) const {
         Write(name, text);
@@ -143,6 +144,7 @@ TEST_F(RefusalsTest, ASaveThatFailsIsSaidAndTheRunFails) {
             EXPECT_NE(r.err.find("Prefs: could not save '"), std::string::npos) << args[0] << "\n" << r.err;
             EXPECT_NE(r.err.find("throng " + args[0] + ": the last save did not reach " + store + ": "), std::string::npos)
                 << r.err;
+            if (args[0] == "autoplay") EXPECT_NE(r.out.find(", not on disk)"), std::string::npos) << r.out;
         }
     }
     std::ostringstream out, err;
