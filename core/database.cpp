@@ -14,8 +14,6 @@
 
 using namespace platform;
 
-Database* Database::instance = nullptr;
-
 namespace {
 constexpr const char* kDatabaseKey = "DATABASE";
 constexpr const char* kDateKey = "DATE_INITIALIZED";
@@ -26,7 +24,7 @@ std::string NowAsBinaryText() { return std::to_string(ToBinaryLocal(DateTime::No
 }  // namespace
 
 void Database::Awake() {
-    if (!instance) instance = this;
+    Singleton::Claim(*this);
     ReadData();
     // A level's result (raised level, paid coins) must survive a kill between levels, so the
     // record is also written whenever the game scene loads afresh.
@@ -37,7 +35,7 @@ void Database::Awake() {
 
 void Database::OnDestroy() {
     SceneManager::RemoveSceneLoadedListener(sceneLoadListener_);
-    if (instance == this) instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void Database::ReadData() {

@@ -27,8 +27,6 @@
 
 using namespace platform;
 
-PlayerController* PlayerController::Instance = nullptr;
-
 namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kRepeatSeconds = 0.05f;
@@ -57,7 +55,7 @@ bool OnSide(float x, bool& left) {
 }  // namespace
 
 void PlayerController::Start() {
-    Instance = this;
+    Singleton::Claim(*this);
     totalCountLeft = 1;
     totalCountRight = 0;
     mainCamera = Ref<Camera>(Camera::main());
@@ -69,7 +67,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void PlayerController::BuildEndingSlots() {
