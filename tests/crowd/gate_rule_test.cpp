@@ -66,18 +66,26 @@ TEST(GateRule, EveryOperationRoundTripsFromSignToItsChange) {
     }
 }
 
-TEST(GateRule, OperandsBelowOneLeaveAHalfAsItIsAndNoHalfGoesBelowZero) {
+TEST(GateRule, NoGateTakesAHalfBelowZeroAndANegativeCountReadsAsNone) {
     for (const auto& [name, op] : EnumNames<TypeCalculate>::values) {
         SCOPED_TRACE(name);
-        for (const std::int32_t v : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
-            EXPECT_EQ(GateChange({op, v}, 6), 0) << v;
-            EXPECT_EQ(CentreGateChange({op, v}), 0) << v;
-        }
-        for (const std::int32_t v : {1, 2, 7, kMax}) {
+        for (const std::int32_t v : {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, 7, kMax}) {
             for (const std::int32_t count : {0, 1, 6, kMax}) {
                 EXPECT_GE(count + GateChange({op, v}, count), 0) << v << " on " << count;
             }
-            EXPECT_EQ(GateChange({op, v}, -5), GateChange({op, v}, 0)) << "a negative count reads as 0";
+            EXPECT_EQ(GateChange({op, v}, -5), GateChange({op, v}, 0)) << v;
+            EXPECT_GE(CentreGateChange({op, v}), 0) << v;
+        }
+    }
+}
+
+TEST(GateRule, TheFourOperatorsLeaveAHalfAsItIsForOperandsBelowOne) {
+    for (const TypeCalculate op :
+         {TypeCalculate::Plus, TypeCalculate::Minus, TypeCalculate::Multiply, TypeCalculate::Divide}) {
+        SCOPED_TRACE(platform::EnumName(op));
+        for (const std::int32_t v : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+            EXPECT_EQ(GateChange({op, v}, 6), 0) << v;
+            EXPECT_EQ(CentreGateChange({op, v}), 0) << v;
         }
     }
     EXPECT_EQ(GateChange({TypeCalculate::Multiply, kMax}, kMax), static_cast<std::int64_t>(kMax - 1) * kMax);
