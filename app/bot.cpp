@@ -1,7 +1,6 @@
 #include "app/bot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -15,12 +14,14 @@
 #include "combat/enemy_group_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
+#include "crowd/gate_rule.h"
 #include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/console.h"
 #include "platform/sys/numeric.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui_queries.h"
@@ -50,32 +51,13 @@ std::optional<Rule> ReadLabel(const GameObject& gate) {
     const auto* portal = gate.GetComponent<PortalController>();
     const TextMesh* label = portal ? portal->label() : nullptr;
     if (!label) return std::nullopt;
-    std::string_view text = label->text;
-    Rule rule;
-    if (text.starts_with("\xC3\xB7")) {
-        rule.op = '/';
-        text.remove_prefix(2);
-    } else if (!text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == 'x')) {
-        rule.op = text[0];
-        text.remove_prefix(1);
-    } else {
-        return std::nullopt;
-    }
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), rule.value);
-    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return rule;
+    return ParseGateLabel(label->text);
 }
 
 // The head count a half of n leaves a gate with (an empty half never triggers one).
 std::int64_t Apply(const Rule& rule, std::int64_t n) {
     if (n <= 0) return 0;
-    switch (rule.op) {
-        case '+': return n + std::max(rule.value, 0);
-        case '-': return rule.value < 1 ? n : n - std::min<std::int64_t>(rule.value, n);
-        case 'x': return rule.value < 1 ? n : n * rule.value;
-        case '/': return rule.value < 1 ? n : n / rule.value;
-        default: return n;
-    }
+    return n + GateChange(rule, ClampToInt32(static_cast<double>(n)));
 }
 
 }  // namespace
@@ -118,8 +100,8 @@ void Bot::Scan(const GameManager& level) {
 std::optional<int> Bot::Decide(float crowdZ, int left, int right) {
     const int total = left + right;
     score_.reset();
-    const GatePair* next = nullptr;
-    for (const GatePair& pair : pairs_) {
+    GatePair* next = nullptr;
+    for (GatePair& pair : pairs_) {
         if (pair.z > crowdZ + 0.5f) {
             next = &pair;
             break;
@@ -140,8 +122,18 @@ std::optional<int> Bot::Decide(float crowdZ, int left, int right) {
 
     std::optional<Rule> ruleLeft;
     std::optional<Rule> ruleRight;
-    for (const Gate& g : next->gates) {
-        if (const GameObject* o = g.object.get()) (g.left ? ruleLeft : ruleRight) = ReadLabel(*o);
+    for (Gate& g : next->gates) {
+        const GameObject* o = g.object.get();
+        if (!o) continue;
+        std::optional<Rule>& rule = g.left ? ruleLeft : ruleRight;
+        rule = ReadLabel(*o);
+        if (!rule && !g.unreadable) {
+            // The bot plays on as if the gate were not there, but says so once.
+            g.unreadable = true;
+            const auto* portal = o->GetComponent<PortalController>();
+            const TextMesh* label = portal ? portal->label() : nullptr;
+            Console::Log("bot: cannot read the gate label '" + (label ? label->text : std::string()) + "' of " + o->name());
+        }
     }
     const SplitScore outcome{total, ruleLeft, ruleRight};
     // Each side's rule is linear in its count or nearly so: the best split is at an end, next

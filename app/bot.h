@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crowd/gate_rule.h"
 #include "platform/input/input.h"
 #include "platform/math/types.h"
 #include "platform/scene/handle.h"
@@ -19,11 +20,8 @@ class GameManager;
 
 class Bot {
 public:
-    // A gate's label as the player reads it: "+10" is {'+', 10}.
-    struct Rule {
-        char op = '+';
-        int value = 0;
-    };
+    // A gate's label as the player reads it: "+10" is {Plus, 10}.
+    using Rule = GateRule;
     // The crowd after the next gate pair for a given left count; plain data, so deciding each
     // frame allocates nothing.
     struct SplitScore {
@@ -52,6 +50,7 @@ private:
     struct Gate {
         platform::ObjectHandle object;
         bool left = false;
+        bool unreadable = false;  // reported once
     };
     struct GatePair {
         float z = 0.0f;

@@ -16,8 +16,6 @@
 
 using namespace platform;
 
-Database* Database::instance = nullptr;
-
 namespace {
 constexpr const char* kDatabaseKey = "DATABASE";
 constexpr const char* kDateKey = "DATE_INITIALIZED";
@@ -37,7 +35,7 @@ std::string FreeBackupKey() {
 }  // namespace
 
 void Database::Awake() {
-    if (!instance) instance = this;
+    Singleton::Claim(*this);
     ReadData();
     // A level's result (raised level, paid coins) must survive a kill between levels, so the
     // record is also written whenever the game scene loads afresh.
@@ -48,7 +46,7 @@ void Database::Awake() {
 
 void Database::OnDestroy() {
     SceneManager::RemoveSceneLoadedListener(sceneLoadListener_);
-    if (instance == this) instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void Database::ReadData() {

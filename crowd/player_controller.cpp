@@ -10,6 +10,7 @@
 #include "core/scr_pool.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_agent.h"
+#include "crowd/gate_rule.h"
 #include "crowd/portal_controller.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -25,8 +26,6 @@
 #include "ui/sound_controller.h"
 
 using namespace platform;
-
-PlayerController* PlayerController::Instance = nullptr;
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -56,7 +55,7 @@ bool OnSide(float x, bool& left) {
 }  // namespace
 
 void PlayerController::Start() {
-    Instance = this;
+    Singleton::Claim(*this);
     totalCountLeft = 1;
     totalCountRight = 0;
     mainCamera = Ref<Camera>(Camera::main());
@@ -68,7 +67,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void PlayerController::BuildEndingSlots() {
@@ -246,27 +245,20 @@ void PlayerController::PoolCharacter() {
 void PlayerController::TriggerPortal(Component& other) {
     const PortalController* gate = other.gameObject().GetComponent<PortalController>();
     if (!gate) return;
-    const TypeCalculate op = gate->typeCalculate;
-    const std::int32_t v = gate->totalCount;
+    const GateRule rule{gate->typeCalculate, gate->totalCount};
     const float x = other.transform().localPosition().x;
     bool left = true;
     const bool sided = OnSide(x, left);
+    const std::int64_t change =
+        sided ? GateChange(rule, left ? totalCountLeft : totalCountRight) : CentreGateChange(rule);
 
-    if (op == TypeCalculate::Minus || op == TypeCalculate::Divide) {
-        if (sided && v >= 1) {
-            const std::int32_t count = std::max(left ? totalCountLeft : totalCountRight, 0);
-            const std::int32_t leave = op == TypeCalculate::Minus ? std::min(v, count) : count - count / v;
-            RemoveFromHalf(left, leave);
-        }
+    if (change < 0) {
+        // Never more than the half holds, so it fits the half's own count.
+        RemoveFromHalf(left, static_cast<std::int32_t>(-change));
     } else {
-        // 64 bits: operand times head count cannot overflow here, and the ceiling bounds it.
-        std::int64_t n = v;
-        if (op == TypeCalculate::Multiply && sided) {
-            n = (static_cast<std::int64_t>(v) - 1) * (left ? totalCountLeft : totalCountRight);
-        }
         const std::int64_t room =
             std::max<std::int64_t>(0, static_cast<std::int64_t>(maxCrowd) - static_cast<std::int64_t>(listChars.size()));
-        n = std::min(n, room);
+        const std::int64_t n = std::min(change, room);
         const Vec3 centre = other.transform().position();
         GameManager* gm = GameManager::Instance;
         for (std::int64_t i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 
 #include "platform/math/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/resources.h"
 
@@ -21,7 +22,8 @@ class CharController;
 
 class PlayerController : public platform::Component {
 public:
-    static PlayerController* Instance;
+    using Singleton = platform::SceneSingleton<PlayerController, platform::SingletonPolicy::LastWins>;
+    static inline PlayerController*& Instance = Singleton::live;
 
     float moveSpeed = 5.0f;
     std::int32_t charPerJump = 1;

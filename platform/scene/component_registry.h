@@ -22,6 +22,7 @@
 
 #include "platform/math/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/enum_names.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/load_context.h"
 #include "platform/scene/resources.h"
@@ -69,11 +70,7 @@ private:
 template <class T, class Enable = void>
 struct FieldCodec;  // no reader for this field type: add a specialisation
 
-// Enumerations read from their member names: specialise with
-//   template <> struct EnumNames<TypeCalculate> { static constexpr std::array values{
-//       std::pair{"Plus", TypeCalculate::Plus}, ... }; };
-template <class E>
-struct EnumNames;
+// Enumerations read from their member names: specialise EnumNames (enum_names.h).
 
 template <>
 struct FieldCodec<bool> {

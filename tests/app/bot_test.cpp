@@ -109,4 +109,18 @@ TEST(BotTest, TheBotTakesTheCrowdOffThePitsSide) {
     }
 }
 
+TEST(BotTest, AGateLabelTheBotCannotReadIsReportedOnce) {
+    const std::string layout = std::string(THRONG_FIXTURES) + "/levels/gate_without_label.json";
+    const std::string dump = ::testing::TempDir() + "bot-unreadable.json";
+    std::ostringstream out, err;
+    ASSERT_EQ(RunSim({"--layout", layout, "--bot", "--seconds", "5", "--dump", dump}, out, err), 0) << err.str();
+    std::ifstream in(dump);
+    const auto console = nlohmann::ordered_json::parse(in)["console"];
+    int reports = 0;
+    for (const auto& line : console) {
+        if (line.get<std::string>() == "bot: cannot read the gate label '' of Gate Left") ++reports;
+    }
+    EXPECT_EQ(reports, 1);
+}
+
 }  // namespace
