@@ -205,10 +205,17 @@ bool PlayerController::IsPointerOverUIObject() const {
 }
 
 void PlayerController::UpdateTextCount() {
-    StartCoroutine(CoChangeCount(textCountLeft, currentCountLeft, totalCountLeft));
-    currentCountLeft = totalCountLeft;
-    StartCoroutine(CoChangeCount(textCountRight, currentCountRight, totalCountRight));
-    currentCountRight = totalCountRight;
+    RestartCount(textCountLeft, countRoutineLeft_, currentCountLeft, totalCountLeft);
+    RestartCount(textCountRight, countRoutineRight_, currentCountRight, totalCountRight);
+}
+
+// An older animation left running would keep writing after this one and could leave the label
+// on a count that is no longer true.
+void PlayerController::RestartCount(const Ref<TextMesh>& text, RoutineHandle& running, std::int32_t& current,
+                                    std::int32_t target) {
+    if (running) StopCoroutine(running);
+    running = StartCoroutine(CoChangeCount(text, current, target));
+    current = target;
 }
 
 Routine PlayerController::CoChangeCount(Ref<TextMesh> text, std::int32_t oldCount, std::int32_t newCount) {
