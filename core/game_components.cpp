@@ -8,6 +8,7 @@
 #include "ui/game_ui_manager.h"
 #include "ui/auto_round.h"
 #include "ui/clamp_score.h"
+#include "ui/count_labels.h"
 #include "ui/icon_level_controller.h"
 #include "ui/interface_scale_match.h"
 #include "ui/ios_control.h"
@@ -37,6 +38,7 @@ void RegisterGameComponents() {
     ParticleLockAt::RegisterType();
     AutoRound::RegisterType();
     ClampScore::RegisterType();
+    CountLabels::RegisterType();
     RegisterCrowdComponents();
     RegisterCombatComponents();
     RegisterServiceComponents();
