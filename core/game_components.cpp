@@ -6,7 +6,10 @@
 #include "crowd/crowd_components.h"
 #include "services/service_components.h"
 #include "ui/game_ui_manager.h"
+#include "ui/gate_feedback.h"
+#include "ui/hit_flash.h"
 #include "ui/auto_round.h"
+#include "ui/camera_punch.h"
 #include "ui/clamp_score.h"
 #include "ui/count_labels.h"
 #include "ui/icon_level_controller.h"
@@ -39,6 +42,9 @@ void RegisterGameComponents() {
     AutoRound::RegisterType();
     ClampScore::RegisterType();
     CountLabels::RegisterType();
+    CameraPunch::RegisterType();
+    FloatingText::RegisterType();
+    HitFlash::RegisterType();
     RegisterCrowdComponents();
     RegisterCombatComponents();
     RegisterServiceComponents();

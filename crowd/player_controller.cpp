@@ -1,6 +1,7 @@
 #include "crowd/player_controller.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/text_mesh.h"
 #include "ui/game_ui_manager.h"
+#include "ui/gate_feedback.h"
 #include "ui/sound_controller.h"
 
 using namespace platform;
@@ -258,6 +260,11 @@ void PlayerController::TriggerPortal(Component& other) {
     const float x = other.transform().localPosition().x;
     bool left = true;
     const bool sided = OnSide(x, left);
+    const auto held = [&]() -> std::int64_t {
+        if (!sided) return static_cast<std::int64_t>(listChars.size());
+        return left ? totalCountLeft : totalCountRight;
+    };
+    const std::int64_t before = held();
 
     if (op == TypeCalculate::Minus || op == TypeCalculate::Divide) {
         if (sided && v >= 1) {
@@ -309,6 +316,8 @@ void PlayerController::TriggerPortal(Component& other) {
             charPerJump = std::max<std::int32_t>(1, static_cast<std::int32_t>(listChars.size() / 15));
         }
     }
+    gate_feedback::Show(other, static_cast<std::int32_t>(std::clamp<std::int64_t>(held() - before, INT32_MIN, INT32_MAX)),
+                        sided ? (left ? textCountLeft : textCountRight).get() : nullptr);
     if (SoundController* sound = SoundController::Instance) sound->PlaySoundByClip(sound->sound_trigger_portal);
     UpdateTextCount();
 }
