@@ -23,11 +23,13 @@
 #include "platform/scene/world.h"
 #include "platform/sys/clock.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
 #include "support/sim_fixture.h"
 #include "ui/count_labels.h"
+#include "ui/game_ui_manager.h"
 #include "ui/label_rects.h"
 
 using namespace platform;
@@ -232,6 +234,59 @@ TEST_F(CountLabelsPlayTest, NoCountLabelMeetsAGateLabelOrTheInterfaceTextInAnyLe
     EXPECT_GT(enemyShown, 100) << "the enemies' counts show";
     app.host().SetBeforeStep(nullptr);
     app.Quit();
+}
+
+// Before the run the start panel, the level map and the title bar stand over the track; the
+// first gate pair, the player's first choice, must still read whole.
+TEST_F(CountLabelsPlayTest, TheStartScreenLeavesTheFirstGatePairReadable) {
+    DrawnText drawn;
+    ASSERT_TRUE(drawn.ready()) << "the DejaVu fonts are missing";
+    for (int level = 0; level < 12; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        RunOptions run = Options(10.0);
+        run.dataDir.clear();
+        run.level = level;
+        GameApp app(run);
+        std::vector<PortalController*> gates;
+        for (int f = 0; f < 600 && gates.empty(); ++f) {
+            app.Frame();
+            gates.clear();
+            if (GameUIManager::Instance && PlayerController::Instance) app.world().FindObjectsOfType(gates);
+            std::erase_if(gates, [](const PortalController* g) { return g->label() == nullptr; });
+        }
+        ASSERT_FALSE(gates.empty());
+        const GameUIManager& hud = *GameUIManager::Instance;
+        ASSERT_TRUE(hud.panelStart && hud.panelStart->activeInHierarchy()) << "still before the run";
+        const Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        float first = INFINITY;
+        for (const PortalController* g : gates) first = std::min(first, g->transform().position().z);
+        std::vector<const Image*> images;
+        std::vector<const Text*> texts;
+        app.world().ForEachObject([&](const GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (const Image* image = o.GetComponent<Image>(); image && image->enabled() && image->color.a > 0.0f)
+                images.push_back(image);
+            if (const Text* text = o.GetComponent<Text>()) texts.push_back(text);
+        });
+        for (const PortalController* g : gates) {
+            if (g->transform().position().z > first + 1.0f) continue;
+            const auto label = drawn.Label(*g->label(), *camera);
+            ASSERT_TRUE(label) << g->label()->text;
+            for (const Image* image : images) {
+                const Rect r = image->gameObject().GetComponent<RectTransform>()->ScreenRect();
+                EXPECT_FALSE(Overlap(*label, r)) << "gate label \"" << g->label()->text << "\" " << Describe(*label)
+                                                 << " under " << image->gameObject().name() << " " << Describe(r);
+            }
+            for (const Text* text : texts) {
+                if (const auto r = drawn.Ui(*text)) {
+                    EXPECT_FALSE(Overlap(*label, *r)) << "gate label \"" << g->label()->text << "\" under the text \""
+                                                      << text->text << "\"";
+                }
+            }
+        }
+        app.Quit();
+    }
 }
 
 }  // namespace
