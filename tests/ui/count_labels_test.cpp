@@ -164,7 +164,7 @@ TEST_F(CountLabelsPlayTest, NoCountLabelMeetsAGateLabelOrTheInterfaceTextInAnyLe
     app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
 
     ObjectHandle level;
-    int levels = 0, frames = 0, checked = 0, enemyShown = 0, failures = 0;
+    int levels = 0, frames = 0, checked = 0, enemyShown = 0, failures = 0, halfFrames = 0, halfShown = 0;
     std::vector<Rect> obstacles;
     std::vector<std::string> what;
     std::vector<Ref<TextMesh>> gateLabels;
@@ -216,8 +216,14 @@ TEST_F(CountLabelsPlayTest, NoCountLabelMeetsAGateLabelOrTheInterfaceTextInAnyLe
         ASSERT_GE(labels.size(), 2u);
         EXPECT_EQ(labels[0], PlayerController::Instance->textCountLeft.get());
         EXPECT_EQ(labels[1], PlayerController::Instance->textCountRight.get());
+        const PlayerController& crowd = *PlayerController::Instance;
+        const bool running = crowd.isStart && !crowd.isEnding;
         for (std::size_t k = 0; k < labels.size(); ++k) {
             const auto r = drawn.Label(*labels[k], *camera);
+            if (k < 2 && running) {
+                ++halfFrames;
+                if (r) ++halfShown;
+            }
             if (!r) continue;
             ++checked;
             if (k >= 2) ++enemyShown;
@@ -232,6 +238,8 @@ TEST_F(CountLabelsPlayTest, NoCountLabelMeetsAGateLabelOrTheInterfaceTextInAnyLe
     EXPECT_EQ(levels, 13) << "the bot plays the twelve levels through";
     EXPECT_GT(checked, 1000);
     EXPECT_GT(enemyShown, 100) << "the enemies' counts show";
+    // Giving way by hiding is the last resort: over the run the halves' counts are on screen.
+    EXPECT_GT(halfShown, halfFrames * 97 / 100) << halfShown << " of " << halfFrames;
     app.host().SetBeforeStep(nullptr);
     app.Quit();
 }
