@@ -3,6 +3,8 @@
 // moved each frame it stands every count label (the halves' first) at the nearest free height
 // over its crowd: clear of the gate labels, the interface's text and the count labels placed
 // before it. A label with no free height is hidden for that frame rather than run into another.
+// Late updates run in the order components were attached, so it sits on an object after the
+// camera rig's in the scene (the crowd): it places labels where the camera now looks from.
 #pragma once
 
 #include <cstdint>
