@@ -18,6 +18,7 @@
 #include "platform/sys/numeric.h"
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
+#include "ui/hit_flash.h"
 
 using namespace platform;
 
@@ -165,6 +166,7 @@ void CharController::OnDie() {
 }
 
 void CharController::OnHit() {
+    HitFlash::On(gameObject());
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_blue, transform().position());
 }
 

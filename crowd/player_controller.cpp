@@ -1,6 +1,7 @@
 #include "crowd/player_controller.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/text_mesh.h"
 #include "ui/game_ui_manager.h"
+#include "ui/gate_feedback.h"
 #include "ui/sound_controller.h"
 
 using namespace platform;
@@ -204,10 +206,17 @@ bool PlayerController::IsPointerOverUIObject() const {
 }
 
 void PlayerController::UpdateTextCount() {
-    StartCoroutine(CoChangeCount(textCountLeft, currentCountLeft, totalCountLeft));
-    currentCountLeft = totalCountLeft;
-    StartCoroutine(CoChangeCount(textCountRight, currentCountRight, totalCountRight));
-    currentCountRight = totalCountRight;
+    RestartCount(textCountLeft, countRoutineLeft_, currentCountLeft, totalCountLeft);
+    RestartCount(textCountRight, countRoutineRight_, currentCountRight, totalCountRight);
+}
+
+// An older animation left running would keep writing after this one and could leave the label
+// on a count that is no longer true.
+void PlayerController::RestartCount(const Ref<TextMesh>& text, RoutineHandle& running, std::int32_t& current,
+                                    std::int32_t target) {
+    if (running) StopCoroutine(running);
+    running = StartCoroutine(CoChangeCount(text, current, target));
+    current = target;
 }
 
 Routine PlayerController::CoChangeCount(Ref<TextMesh> text, std::int32_t oldCount, std::int32_t newCount) {
@@ -249,6 +258,11 @@ void PlayerController::TriggerPortal(Component& other) {
     const float x = other.transform().localPosition().x;
     bool left = true;
     const bool sided = OnSide(x, left);
+    const auto held = [&]() -> std::int64_t {
+        if (!sided) return static_cast<std::int64_t>(listChars.size());
+        return left ? totalCountLeft : totalCountRight;
+    };
+    const std::int64_t before = held();
     const std::int64_t change =
         sided ? GateChange(rule, left ? totalCountLeft : totalCountRight) : CentreGateChange(rule);
 
@@ -294,6 +308,8 @@ void PlayerController::TriggerPortal(Component& other) {
             charPerJump = std::max<std::int32_t>(1, static_cast<std::int32_t>(listChars.size() / 15));
         }
     }
+    gate_feedback::Show(other, static_cast<std::int32_t>(std::clamp<std::int64_t>(held() - before, INT32_MIN, INT32_MAX)),
+                        sided ? (left ? textCountLeft : textCountRight).get() : nullptr);
     if (SoundController* sound = SoundController::Instance) sound->PlaySoundByClip(sound->sound_trigger_portal);
     UpdateTextCount();
 }

@@ -85,6 +85,8 @@ public:
 private:
     void JumpBatch(bool toLeft);
     void RemoveFromHalf(bool left, std::int32_t count);
+    void RestartCount(const platform::Ref<platform::TextMesh>& text, platform::RoutineHandle& running,
+                      std::int32_t& current, std::int32_t target);
     void BuildEndingSlots();
     // The endings (combat/player_fight_checks.cpp).
     void GatherForEnding(bool boss);
@@ -99,4 +101,6 @@ private:
     platform::Vec3 memberScale_{1.0f};                       // the member template's own scale
     mutable std::vector<platform::GameObject*> uiHits_;      // reused by the pointer test
     std::vector<platform::Ref<CharController>> leaving_;     // reused by subtracting gates
+    platform::RoutineHandle countRoutineLeft_;               // each label's running count animation
+    platform::RoutineHandle countRoutineRight_;
 };

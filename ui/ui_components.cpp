@@ -1,8 +1,12 @@
 #include "ui/ui_components.h"
 
 #include "ui/auto_round.h"
+#include "ui/camera_punch.h"
 #include "ui/clamp_score.h"
+#include "ui/count_labels.h"
 #include "ui/game_ui_manager.h"
+#include "ui/gate_feedback.h"
+#include "ui/hit_flash.h"
 #include "ui/icon_level_controller.h"
 #include "ui/interface_scale_match.h"
 #include "ui/ios_control.h"
@@ -30,4 +34,8 @@ void RegisterUiComponents() {
     ParticleLockAt::RegisterType();
     AutoRound::RegisterType();
     ClampScore::RegisterType();
+    CountLabels::RegisterType();
+    CameraPunch::RegisterType();
+    FloatingText::RegisterType();
+    HitFlash::RegisterType();
 }
