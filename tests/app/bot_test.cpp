@@ -1,9 +1,11 @@
 // The bot plays every layout through the pointer alone and reaches each end point; without it
-// the same layouts punish a crowd that never steers.
+// the same layouts punish a crowd that never steers. The balance test pins the fights the
+// layouts are tuned for, so a change to content or rules that breaks them fails here.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +54,70 @@ TEST(BotTest, AutoplayPlaysTwelveLevelsInARowThroughThePopupsAndKeepsWhatItEarne
     EXPECT_EQ(saved["currentCoin"], paid);
     ASSERT_TRUE(std::getline(table, line));
     EXPECT_EQ(line, "level 13 (saved 12), coins " + std::to_string(paid) + " (paid " + std::to_string(paid) + ")");
+}
+
+// One row of the detailed table: the bot's crowd at the end point and what the fight left.
+struct FightRow {
+    int level = 0;
+    int crowd = 0;
+    std::string result;
+    int alive = 0;
+    double afterDecided = 0;
+};
+
+std::vector<FightRow> ReadFightRows(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line) && line.rfind("level", 0) != 0) {
+    }
+    std::vector<FightRow> rows;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        FightRow r;
+        std::string layout, seconds, unit, against, cost, percent, fight, fightUnit;
+        row >> r.level >> layout >> r.crowd >> r.result >> seconds >> unit >> against >> r.alive >> cost >> percent >>
+            fight >> fightUnit >> r.afterDecided;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST(BotTest, FightsDecideAndSkillMatters) {
+    // Each level from a fresh save: squad fights cost the bot 15-60 % of the crowd it brings,
+    // boss fights leave it 20-60 %, and neither goes on more than 4 s once decided.
+    std::ostringstream bot, err;
+    ASSERT_EQ(RunAutoplay({"--players", "bot"}, bot, err), 0) << bot.str() << err.str();
+    const auto rows = ReadFightRows(bot.str());
+    ASSERT_EQ(rows.size(), 12u) << bot.str();
+    for (const FightRow& r : rows) {
+        SCOPED_TRACE(bot.str());
+        EXPECT_EQ(r.result, "win") << "level " << r.level;
+        ASSERT_GT(r.crowd, 0) << "level " << r.level;
+        const double share = 100.0 * r.alive / r.crowd;
+        const bool boss = r.level % 3 == 0;
+        EXPECT_GE(share, boss ? 20.0 : 40.0) << "level " << r.level;
+        EXPECT_LE(share, boss ? 60.0 : 85.0) << "level " << r.level;
+        EXPECT_LE(r.afterDecided, 4.0) << "level " << r.level;
+    }
+    // The bosses are the peaks: each leaves the bot less than the squad levels beside it.
+    for (const int boss : {3, 6, 9, 12}) {
+        const FightRow& b = rows[boss - 1];
+        const FightRow& before = rows[boss - 2];
+        EXPECT_LT(b.alive * before.crowd, before.alive * b.crowd) << "level " << boss;
+    }
+
+    std::ostringstream table;
+    ASSERT_EQ(RunAutoplay({"--players", "random,passive"}, table, err), 0) << err.str();
+    std::istringstream in(table.str());
+    std::string header, line;
+    std::getline(in, header);
+    for (const auto& [player, least, most] : {std::tuple{"random", 3, 9}, std::tuple{"passive", 0, 2}}) {
+        ASSERT_TRUE(std::getline(in, line)) << table.str();
+        EXPECT_EQ(line.rfind(player, 0), 0u) << line;
+        const int wins = std::stoi(line.substr(line.rfind(' ') + 1));
+        EXPECT_GE(wins, least) << line;
+        EXPECT_LE(wins, most) << line;
+    }
 }
 
 TEST(BotTest, AutoplayIsRepeatable) {
