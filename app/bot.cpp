@@ -503,7 +503,8 @@ std::string Seconds(double s) {
     return text.str();
 }
 
-void PrintRows(const std::vector<AutoplayRow>& rows, std::ostream& out) {
+// `paid`: whether the rows went on through the popups (a fresh-save row stops as its popup opens).
+void PrintRows(const std::vector<AutoplayRow>& rows, std::ostream& out, bool paid) {
     out << std::left << std::setw(7) << "level" << std::setw(8) << "layout" << std::setw(8) << "crowd"
         << std::setw(15) << "result" << std::setw(10) << "time" << std::setw(8) << "against" << std::setw(7) << "alive" << std::setw(7)
         << "cost" << std::setw(9) << "fight" << std::setw(9) << "decided" << std::setw(10) << "popup"
@@ -517,7 +518,8 @@ void PrintRows(const std::vector<AutoplayRow>& rows, std::ostream& out) {
             << (row.foe >= 0 ? std::to_string(row.foe) : "-") << std::setw(7) << (fought ? std::to_string(row.alive) : "-") << std::setw(7) << cost << std::setw(9)
             << (fought ? Seconds(row.fightSeconds) : "-") << std::setw(9)
             << (fought ? Seconds(row.afterDecided) : "-") << std::setw(10)
-            << (row.result == "stuck" ? "-" : Seconds(row.popupSeconds)) << row.reward << "\n";
+            << (row.result == "stuck" ? "-" : Seconds(row.popupSeconds)) << (paid ? std::to_string(row.reward) : "-")
+            << "\n";
     }
 }
 
@@ -553,7 +555,7 @@ bool PrintTable(const AutoplayOptions& o, std::ostream& out) {
     // One player alone: its levels in detail, as the rows of a run in a row show them.
     if (o.players.size() == 1) {
         out << "\n";
-        PrintRows(rows, out);
+        PrintRows(rows, out, false);
     }
     return allEnded;
 }
@@ -647,7 +649,7 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
             if (row.result == "stuck") allEnded = false;
             paid += row.reward;
         }
-        PrintRows(rows, out);
+        PrintRows(rows, out, true);
         // The saved level counts from 0, so after twelve wins it reads 12 and the player sees 13.
         out << "level " << savedLevel + 1 << " (saved " << savedLevel << "), coins " << coins << " (paid " << paid
             << ")\n";
