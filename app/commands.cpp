@@ -149,7 +149,8 @@ const char* kSimUsage =
     "usage: throng sim [--level N] [--seed S] [--dt SECONDS] [--size WxH] [--seconds T]\n"
     "                  [--now YYYY-MM-DDTHH:MM:SS] [--data-dir DIR] [--input FILE] [--layout FILE]\n"
     "                  [--services FILE] [--until popup|win|lose] [--bot] [--dump FILE]\n"
-    "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS] [--bot]\n"
+    "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS] [--player NAME] [--bot]\n"
+    "       throng autoplay --players NAME,NAME... [--levels N] [--seed S] [--dt SECONDS]\n"
     "usage: throng levels check [FILE...]\n";
 const char* kPrefsUsage =
     "usage: throng prefs list | get KEY | set KEY VALUE [--int | --float | --text] [--data-dir DIR]\n";
