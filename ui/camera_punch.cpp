@@ -8,13 +8,9 @@
 
 using namespace platform;
 
-CameraPunch* CameraPunch::Instance = nullptr;
+void CameraPunch::Awake() { Singleton::Claim(*this); }
 
-void CameraPunch::Awake() { Instance = this; }
-
-void CameraPunch::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void CameraPunch::OnDestroy() { Singleton::Release(*this); }
 
 void CameraPunch::Burst() {
     hold_ = holdSeconds;

@@ -6,11 +6,13 @@
 
 #include "platform/math/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/sys/random.h"
 
 class CameraPunch : public platform::Component {
 public:
-    static CameraPunch* Instance;
+    using Singleton = platform::SceneSingleton<CameraPunch, platform::SingletonPolicy::LastWins>;
+    static inline CameraPunch*& Instance = Singleton::live;
 
     float pushIn = 2.5f;         // world units along the camera's view
     float pushRate = 5.0f;       // how quickly the push follows, per second
