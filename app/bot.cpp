@@ -65,19 +65,15 @@ std::int64_t Apply(const Rule& rule, std::int64_t n) {
 }  // namespace
 
 std::optional<Bot::Player> Bot::PlayerNamed(std::string_view name) {
-    for (const Player p : {Player::Bot, Player::Random, Player::Passive}) {
-        if (name == NameOf(p)) return p;
+    for (const auto& [text, p] : EnumNames<Player>::values) {
+        if (name == text) return p;
     }
     return std::nullopt;
 }
 
-const char* Bot::NameOf(Player player) {
-    switch (player) {
-        case Player::Random: return "random";
-        case Player::Passive: return "passive";
-        case Player::Bot: break;
-    }
-    return "bot";
+std::string_view Bot::NameOf(Player player) {
+    const std::string_view name = EnumName(player);
+    return name.empty() ? "bot" : name;
 }
 
 std::int64_t Bot::SplitScore::operator()(int leftCount) const {

@@ -5,16 +5,19 @@
 // share its hands: one swipes at random (from its own seeded draw), one never swipes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "crowd/gate_rule.h"
 #include "platform/input/input.h"
+#include "platform/scene/enum_names.h"
 #include "platform/math/types.h"
 #include "platform/scene/handle.h"
 #include "platform/sys/random.h"
@@ -26,7 +29,7 @@ public:
     enum class Player : std::uint8_t { Bot, Random, Passive };
     // "bot", "random" or "passive".
     [[nodiscard]] static std::optional<Player> PlayerNamed(std::string_view name);
-    [[nodiscard]] static const char* NameOf(Player player);
+    [[nodiscard]] static std::string_view NameOf(Player player);
 
     // A gate's label as the player reads it: "+10" is {Plus, 10}.
     using Rule = GateRule;
@@ -134,3 +137,11 @@ struct AutoplayRow {
 // `throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS] [--player NAME]` and
 // `throng autoplay --players NAME,NAME... [--levels N]` (the table of wins).
 int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+namespace platform {
+template <>
+struct EnumNames<Bot::Player> {
+    static constexpr std::array values{std::pair{"bot", Bot::Player::Bot}, std::pair{"random", Bot::Player::Random},
+                                       std::pair{"passive", Bot::Player::Passive}};
+};
+}  // namespace platform
