@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +15,6 @@
 #include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
 #include "platform/display/display.h"
-#include "platform/host/desktop/renderer.h"
-#include "platform/host/desktop/renderer_font.h"
-#include "platform/host/desktop/renderer_text.h"
 #include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "platform/sys/clock.h"
@@ -27,6 +23,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
+#include "support/drawn_text.h"
 #include "support/sim_fixture.h"
 #include "ui/count_labels.h"
 #include "ui/game_ui_manager.h"
@@ -36,81 +33,8 @@ using namespace platform;
 
 namespace {
 
-constexpr float kDefaultLabelSize = 13.0f;
-
-// The glyph quads' bounds on screen, laid out as the renderer lays them out.
-class DrawnText {
-public:
-    DrawnText() {
-        std::string error;
-        normal_ = Font::Load(DefaultFontDirectory() + "/DejaVuSans.ttf", error);
-        bold_ = Font::Load(DefaultFontDirectory() + "/DejaVuSans-Bold.ttf", error);
-    }
-    [[nodiscard]] bool ready() const { return normal_ && bold_; }
-
-    std::optional<Rect> Label(const TextMesh& label, const Camera& camera) {
-        if (!label.gameObject().activeInHierarchy() || !label.enabled() || label.text.empty() || label.color.a <= 0.0f)
-            return std::nullopt;
-        const float size = label.characterSize * (label.fontSize > 0 ? static_cast<float>(label.fontSize) : kDefaultLabelSize) * 0.1f;
-        quads_.clear();
-        layout_.Layout(FontFor(label.fontStyle), atlas_, {label.text, size, Vec2(0.0f), label.anchor, false}, &quads_);
-        const Mat4 view = camera.viewMatrix();
-        const Vec3 right = glm::normalize(Vec3{view[0][0], 0.0f, view[2][0]});
-        const Transform& t = label.gameObject().transform();
-        const Vec3 x = right * t.lossyScale().x, y = Vec3(0.0f, t.lossyScale().y, 0.0f);
-        Bounds b;
-        for (const GlyphQuad& q : quads_) {
-            for (const Vec2 c : {q.min, q.max, Vec2{q.min.x, q.max.y}, Vec2{q.max.x, q.min.y}}) {
-                const Vec3 s = camera.WorldToScreenPoint(t.position() + x * c.x + y * c.y);
-                if (s.z <= camera.nearClipPlane) return std::nullopt;
-                b.Add({s.x, s.y});
-            }
-        }
-        return b.rect();
-    }
-
-    std::optional<Rect> Ui(const Text& text) {
-        const auto* rect = text.gameObject().GetComponent<RectTransform>();
-        if (!rect || !text.gameObject().activeInHierarchy() || !text.enabled() || text.text.empty() ||
-            text.color.a <= 0.0f || text.fontSize <= 0)
-            return std::nullopt;
-        const UiFrame frame = rect->Frame();
-        Font& font = FontFor(text.fontStyle);
-        TextRequest request{text.text, static_cast<float>(text.fontSize), frame.local.size, text.alignment, true};
-        if (text.bestFit) request.size = layout_.BestFitSize(font, atlas_, request);
-        quads_.clear();
-        layout_.Layout(font, atlas_, request, &quads_);
-        Bounds b;
-        for (const GlyphQuad& q : quads_) {
-            for (const Vec2 c : {q.min, q.max}) b.Add((frame.offset + frame.scale * (frame.local.min + c)) * frame.pixelsPerUnit);
-        }
-        return b.rect();
-    }
-
-private:
-    struct Bounds {
-        Vec2 min{INFINITY}, max{-INFINITY};
-        void Add(Vec2 p) {
-            min = glm::min(min, p);
-            max = glm::max(max, p);
-        }
-        [[nodiscard]] std::optional<Rect> rect() const {
-            if (min.x > max.x) return std::nullopt;
-            return Rect{min, max - min};
-        }
-    };
-    Font& FontFor(FontStyle style) { return style == FontStyle::Bold ? *bold_ : *normal_; }
-
-    Atlas atlas_{1024, 1024};
-    std::unique_ptr<Font> normal_, bold_;
-    TextLayout layout_;
-    std::vector<GlyphQuad> quads_;
-};
-
-std::string Describe(const Rect& r) {
-    return "[" + std::to_string(static_cast<int>(r.min.x)) + "," + std::to_string(static_cast<int>(r.min.y)) + " " +
-           std::to_string(static_cast<int>(r.size.x)) + "x" + std::to_string(static_cast<int>(r.size.y)) + "]";
-}
+using testkit::Describe;
+using testkit::DrawnText;
 
 TEST(CountLabelsTest, TheEstimateHoldsEveryGlyphAsDrawn) {
     DrawnText drawn;
