@@ -5,8 +5,8 @@
 namespace platform {
 
 const FieldReader* ComponentType::FindField(std::string_view field) const {
-    for (const auto& [name, reader] : fields) {
-        if (name == field) return &reader;
+    for (const auto& [fieldName, reader] : fields) {
+        if (fieldName == field) return &reader;
     }
     return nullptr;
 }

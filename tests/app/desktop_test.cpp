@@ -193,7 +193,9 @@ TEST(DocsExamples, EveryCommandAndInputFileRuns) {
                     << where << Slurp(dir.path() / "err.txt");
                 EXPECT_EQ(Slurp(dir.path() / "err.txt"), "") << where;
                 const Json result = Json::parse(Slurp(dump));
-                if (block.find("ButtonStart") != std::string::npos) EXPECT_EQ(result["game"]["isStart"], true) << where;
+                if (block.find("ButtonStart") != std::string::npos) {
+                    EXPECT_EQ(result["game"]["isStart"], true) << where;
+                }
                 continue;
             }
             std::istringstream lines(block);

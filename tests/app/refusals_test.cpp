@@ -144,7 +144,9 @@ TEST_F(RefusalsTest, ASaveThatFailsIsSaidAndTheRunFails) {
             EXPECT_NE(r.err.find("Prefs: could not save '"), std::string::npos) << args[0] << "\n" << r.err;
             EXPECT_NE(r.err.find("throng " + args[0] + ": the last save did not reach " + store + ": "), std::string::npos)
                 << r.err;
-            if (args[0] == "autoplay") EXPECT_NE(r.out.find(", not on disk)"), std::string::npos) << r.out;
+            if (args[0] == "autoplay") {
+                EXPECT_NE(r.out.find(", not on disk)"), std::string::npos) << r.out;
+            }
         }
     }
     std::ostringstream out, err;

@@ -108,9 +108,9 @@ TEST_F(EnemiesTest, TheSquadFillsItsStaggeredGridFromTheCentreAndRegistersItself
     const float full[] = {0, -0.3f, 0.3f, -0.6f, 0.6f, -0.9f, 0.9f, -1.2f, 1.2f};
     const float staggered[] = {0.15f, -0.15f, 0.45f, -0.45f, 0.75f, -0.75f, 1.05f, -1.05f};
     for (int r = 0; r < 4; ++r) {
-        for (int k = 0; k < 9; ++k) ExpectNear(s->listEndingPos[static_cast<std::size_t>(17 * r + k)], {full[k], 0, 0.5f * r});
+        for (int k = 0; k < 9; ++k) ExpectNear(s->listEndingPos[static_cast<std::size_t>(17 * r + k)], {full[k], 0, 0.5f * static_cast<float>(r)});
         for (int k = 0; k < 8; ++k)
-            ExpectNear(s->listEndingPos[static_cast<std::size_t>(17 * r + 9 + k)], {staggered[k], 0, 0.5f * r + 0.25f});
+            ExpectNear(s->listEndingPos[static_cast<std::size_t>(17 * r + 9 + k)], {staggered[k], 0, 0.5f * static_cast<float>(r) + 0.25f});
     }
     ASSERT_EQ(s->listEnemyEnding.size(), 70u);
     ExpectNear(s->listEnemyEnding[9]->transform().localPosition(), {0.15f, 0, 0.25f});

@@ -155,6 +155,6 @@ TEST_P(GateReadabilityTest, TheGatesAheadStayClearOfTheInterfaceInEveryLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GateReadabilityTest, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Screen>& test) { return std::string(test.param.name); });
 
 }  // namespace

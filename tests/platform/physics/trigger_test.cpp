@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchOffCase{"order follows switch-on, not creation",
                       [](GameObject& self, Collider&) { self.SetActive(false); }, true,
                       Log{"e2>bullet", "bullet>e2"}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& test) {
+        std::string name = test.param.what;
         std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
@@ -286,7 +286,7 @@ TEST_P(GridTest, FindsExactlyThePairsABruteForceFinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, GridTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "HashedCells" : "DenseGrid"; });
+                         [](const auto& test) { return test.param ? "HashedCells" : "DenseGrid"; });
 
 }  // namespace
 }  // namespace physics_test

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  AdErrorCode::NetworkError},
         LoadCase{"Offline", [](AdSettings&, bool& online) { online = false; }, AdEvent::LoadFailed,
                  AdErrorCode::NoNetwork}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(AdsTest, FillSequenceDecidesLoadsInOrderThenTheProbability) {
   settings.interstitial.fill = AdFill{.probability = 0.0, .sequence = {false, true}};
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShowCase{AdFormat::Interstitial, {AdEvent::Displayed, AdEvent::RevenuePaid, AdEvent::Hidden}},
                       ShowCase{AdFormat::Rewarded,
                                {AdEvent::Displayed, AdEvent::RewardReceived, AdEvent::RevenuePaid, AdEvent::Hidden}}),
-    [](const auto& info) { return std::string(ToString(info.param.format)); });
+    [](const auto& test) { return std::string(ToString(test.param.format)); });
 
 TEST_F(AdsTest, FailedShowsReportTheirCauseAndShowNothing) {
   settings.rewarded.displayFailureRate = 1.0;

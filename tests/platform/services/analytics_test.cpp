@@ -70,7 +70,7 @@ TEST_P(ReadinessTest, WorkerSetsTheFlagAtItsTimeAndTheCompletionFollowsOnTheMain
 INSTANTIATE_TEST_SUITE_P(Outcomes, ReadinessTest,
                          ::testing::Values(ReadinessCase{true, DependencyStatus::Available},
                                            ReadinessCase{false, DependencyStatus::Unavailable}),
-                         [](const auto& info) { return std::string(ToString(info.param.expected)); });
+                         [](const auto& test) { return std::string(ToString(test.param.expected)); });
 
 TEST(AnalyticsTest, ReadinessCompletionIsDroppedWithItsOwnerAndAPendingCheckDiesWithTheService) {
   MainThreadQueue queue;

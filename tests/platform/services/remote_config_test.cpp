@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FetchCase{FetchBehaviour::Cancelled, true, FetchResult::Cancelled, FetchStatus::Cancelled, 20},
                       FetchCase{FetchBehaviour::Pending, true, std::nullopt, FetchStatus::Pending, 20},
                       FetchCase{FetchBehaviour::Success, false, FetchResult::Failed, FetchStatus::Failure, 20}),
-    [](const auto& info) { return std::string(ToString(info.param.status)) + (info.param.online ? "" : "Offline"); });
+    [](const auto& test) { return std::string(ToString(test.param.status)) + (test.param.online ? "" : "Offline"); });
 
 TEST_F(RemoteConfigTest, FetchedValuesAreReadOnlyOnceActivatedAndThenAtOnce) {
   auto owned = Make();

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"SharedUnit", R"({"ads": {"units": {"rewarded": "00000000000000a1"}}})", "ads.units: one unit id serves two formats"},
         MalformedCase{"ValuesTwice", R"({"remote_config": {"values": {}, "values_file": "v.json"}})", "either values or values_file"},
         MalformedCase{"ValueNotNumberOrText", R"({"remote_config": {"values": {"ui_snow": true}}})", "remote_config.values.ui_snow"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ServicesSettingsTest, AMalformedServedValuesFileServesNothingAndKeepsTheOtherSettings) {
   Write(dir.path() / "served.json", R"({"ads_interval": 35, "ui_snow": [1]})");

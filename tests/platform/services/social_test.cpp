@@ -53,7 +53,7 @@ TEST_P(SocialInitTest, EachAttemptCompletesInALaterFrameAndSucceedsOnceTheFailur
 INSTANTIATE_TEST_SUITE_P(Failures, SocialInitTest,
                          ::testing::Values(InitCase{0, {true, true}}, InitCase{2, {false, false, true}},
                                            InitCase{-1, {false, false, false}}),
-                         [](const auto& info) { return info.param.failures < 0 ? std::string("Always") : "Fail" + std::to_string(info.param.failures); });
+                         [](const auto& test) { return test.param.failures < 0 ? std::string("Always") : "Fail" + std::to_string(test.param.failures); });
 
 TEST_F(SocialTest, CallsGoToTheConsoleAndTheReportLogOnceInitialised) {
   LocalSocial social(queue, log, SocialSettings{.initDelay = 0.0});

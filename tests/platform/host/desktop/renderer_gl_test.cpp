@@ -237,7 +237,7 @@ TEST_F(RendererTest, WithoutAMainCameraAStandInViewShowsSkyAndGround) {
 
 TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
     AddCamera({0, 3, -8}, {15, 0, 0});
-    for (int i = 0; i < 40; ++i) AddMesh(MeshKind::Character, {i % 8 - 4.0f, 0, i / 8.0f}, {0.2f, 0.4f, 1, 1});
+    for (int i = 0; i < 40; ++i) AddMesh(MeshKind::Character, {static_cast<float>(i % 8) - 4.0f, 0, static_cast<float>(i) / 8.0f}, {0.2f, 0.4f, 1, 1});
     AddMesh(MeshKind::Gate, {0, 0, 6}, {1, 0, 0, 0.5f}, Shader::Transparent);
     AddMesh(MeshKind::Gate, {4, 0, 6}, {0, 1, 0, 0.6f});  // lit, blended
     GameObject& fx = engine.world.CreateObject("Fx");
