@@ -5,6 +5,8 @@
 #
 #   bench/compare.sh [BASE_COMMIT]        RUNS=3 JOBS=3 FILTER=regex to change the defaults
 #
+# BASE_BENCH=path/to/throng_bench takes an executable already built from the base instead.
+#
 # Both builds are RelWithDebInfo (the `default` preset); the earlier commit is checked out in a
 # worktree under build/compare/ and built there once, then only rebuilt when it changes. The
 # two executables take turns, RUNS times each, and each figure is the best of its runs, so
@@ -21,24 +23,29 @@ out="$root/build/compare"
 mkdir -p "$out"
 
 base_tree="$out/base"
-if [ ! -d "$base_tree" ]; then
-    git worktree add --detach "$base_tree" "$base" >/dev/null
+base_exe=${BASE_BENCH:-$base_tree/build/default/bench/throng_bench}
+if [ -z "${BASE_BENCH:-}" ]; then
+    if [ ! -d "$base_tree" ]; then
+        git worktree add --detach "$base_tree" "$base" >/dev/null
+    else
+        git -C "$base_tree" checkout -q --detach "$base"
+    fi
+    echo "base:      $(git -C "$base_tree" rev-parse --short HEAD)"
 else
-    git -C "$base_tree" checkout -q --detach "$base"
+    echo "base:      $base_exe"
 fi
-
-echo "this tree: $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . ':!build' || echo ' (with changes)')"
-echo "base:      $(git -C "$base_tree" rev-parse --short HEAD)"
+echo "this tree: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' (with changes)')"
 echo "machine:   $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-for tree in "$root" "$base_tree"; do
-    (cd "$tree" && cmake --preset default >/dev/null && cmake --build --preset default -j"$jobs" --target throng_bench >/dev/null)
-done
+(cmake --preset default >/dev/null && cmake --build --preset default -j"$jobs" --target throng_bench >/dev/null)
+if [ -z "${BASE_BENCH:-}" ]; then
+    (cd "$base_tree" && cmake --preset default >/dev/null && cmake --build --preset default -j"$jobs" --target throng_bench >/dev/null)
+fi
 
 i=1
 while [ "$i" -le "$runs" ]; do
     for side in new base; do
-        if [ "$side" = new ]; then exe="$root/build/default/bench/throng_bench"; else exe="$base_tree/build/default/bench/throng_bench"; fi
+        if [ "$side" = new ]; then exe="$root/build/default/bench/throng_bench"; else exe="$base_exe"; fi
         "$exe" --benchmark_filter="$filter" --benchmark_min_time=0.01 --benchmark_format=json \
             --benchmark_out="$out/$side-$i.json" --benchmark_out_format=json >/dev/null 2>&1
     done
@@ -97,8 +104,9 @@ for layers, members in [(0, 2000), (1, 250), (1, 500), (1, 1000), (1, 2000), (1,
     n, b = new.get(key), base.get(key)
     if not n and not b:
         continue
+    per = (lambda x: f"{x['mean_us'] / members:.2f}" if x else "—")
     rows.append([f"{members:,}" + ("" if layers else ", no layer matrix"), ms(n), f"{n['p95_us'] / 1000:.2f} ms" if n else "—",
-                 us(n), f"{n['allocs_per_frame']:.3f}" if n else "—", ms(b), us(b), ratio(b, n), same(n, b)])
+                 per(n), f"{n['allocs_per_frame']:.3f}" if n else "—", ms(b), per(b), ratio(b, n), same(n, b)])
 table("(a) run, 300 enemies, `World::Step` per frame",
       ["members", "ours", "p95", "µs per member", "allocs / frame", "base", "base µs per member", "base / ours", "checksum"], rows)
 
