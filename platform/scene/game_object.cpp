@@ -83,6 +83,9 @@ void Transform::MarkDirty() {
     inverseValid_ = false;
     if (worldDirty_) return;
     worldDirty_ = true;
+    if (childrenDirty_) return;
+    // Set first: a child read while this walk runs clears it again.
+    childrenDirty_ = true;
     for (GameObject* child : children_) child->transform_.MarkDirty();
 }
 
@@ -93,6 +96,7 @@ const Mat4& Transform::WorldMatrix() const {
         world_ = parent_ ? parent_->transform_.WorldMatrix() * m : m;
         worldDirty_ = false;
         inverseValid_ = false;
+        if (parent_) parent_->transform_.childrenDirty_ = false;
     }
     return world_;
 }

@@ -100,7 +100,9 @@ private:
     // A stale transform's children are always stale too, so marking stops at the first one.
     // The inverse is cached beside it, only while the matrix is clean (so a parent's change
     // always reaches it): a crowd of children placed in world space under one moving parent
-    // inverts the parent once, not once per child.
+    // inverts the parent once, not once per child. Once every child is known stale, a change
+    // does not walk them again: none of them can be watching, as a watcher reads its matrix
+    // before it watches.
     void MarkDirty();
     const Mat4& WorldMatrix() const;
     const Mat4& InverseWorldMatrix() const;
@@ -116,6 +118,7 @@ private:
     mutable bool worldDirty_ = true;
     mutable bool inverseValid_ = false;
     mutable bool localQuatStale_ = false;
+    mutable bool childrenDirty_ = false;  // every child is stale; a child's read clears it
     bool watched_ = false;
 };
 
