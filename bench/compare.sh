@@ -92,6 +92,8 @@ def same(a, b):
     return "same" if abs(a["checksum"] - b["checksum"]) <= 1e-6 * max(1.0, abs(a["checksum"])) else "DIFFERS"
 
 def table(title, head, rows):
+    if not rows:
+        return
     print(f"\n{title}\n")
     print("| " + " | ".join(head) + " |")
     print("|" + "---|" * len(head))

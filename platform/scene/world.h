@@ -158,7 +158,7 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Routine::promise_type*> routines_;  // start order
     std::vector<PendingInvoke> invokes_;
-    std::size_t holes_ = 0;  // null entries left in the lists below, closed by Compact
+    std::size_t holes_ = 0;  // null entries left in the lists above, closed by Compact
     std::uint64_t nextRoutineId_ = 1;
     TimeState time_;
     int currentSceneId_ = 0;
