@@ -239,7 +239,7 @@ Json GameSection() {
     }
     game["bonusSteps"] = steps;
     Json pool = Json::array();
-    for (const auto& entry : SCR_Pool::entries) {
+    for (const auto& entry : SCR_Pool::Entries()) {
         pool.push_back({{"template", entry.templateRef ? entry.templateRef->path : std::string()},
                         {"size", entry.list.size()}});
     }

@@ -183,9 +183,20 @@ void BM_RunFrame(benchmark::State& state) {
     }
     state.counters["bullets"] = bullets;
     state.counters["kills_per_s"] = static_cast<double>(kills) / static_cast<double>(state.iterations());
-    stats.Publish(state, static_cast<double>(kills * 1000 + memberDeaths));
+    stats.Publish(state, static_cast<double>(kills * 1000 + memberDeaths), members);
 }
-BENCHMARK(BM_RunFrame)->ArgNames({"members", "enemies", "layers"})->Args({2000, 300, 0})->Args({2000, 300, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The rows from 250 to 8,000 members show how the frame grows with the crowd (us_per_obj: per member).
+BENCHMARK(BM_RunFrame)
+    ->ArgNames({"members", "enemies", "layers"})
+    ->Args({2000, 300, 0})
+    ->Args({2000, 300, 1})
+    ->Args({250, 300, 1})
+    ->Args({500, 300, 1})
+    ->Args({1000, 300, 1})
+    ->Args({4000, 300, 1})
+    ->Args({8000, 300, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // (b) A multiplying gate (x2) reached by a half of 1,000: 1,000 members join in one frame. Cold:
 // the pool holds none free, so every member is created; warm: 1,000 wait switched off.

@@ -1,46 +1,39 @@
 #include "core/scr_pool.h"
 
+#include "platform/scene/world.h"
 #include "platform/sys/console.h"
 
 using namespace platform;
 
-std::deque<PoolEntry> SCR_Pool::entries;
-
-PoolEntry& SCR_Pool::FindOrAddEntry(const TemplateRef& source) {
-    for (auto& entry : entries) {
-        if (entry.templateRef == source) return entry;
-    }
-    entries.emplace_back(source);
-    return entries.back();
-}
+std::deque<PoolEntry>& SCR_Pool::Entries() { return World::Current().pool().entries; }
 
 GameObject* SCR_Pool::GetFreeObject(const TemplateRef& source) {
     if (!source) {
         Console::Log("pool: no template to take an object from");
         return nullptr;
     }
-    return GetFreeObjectFromEntry(FindOrAddEntry(source), source);
+    return GetFreeObjectFromEntry(World::Current().pool().FindOrAdd(source), source);
 }
 
 GameObject* SCR_Pool::GetFreeObjectFromEntry(PoolEntry& entry, const TemplateRef& source) {
-    for (const ObjectHandle& handle : entry.list) {
-        GameObject* instance = handle.get();
-        if (instance && !instance->activeSelf()) {
-            instance->SetActive(true);
-            return instance;
-        }
+    ObjectPool& pool = World::Current().pool();
+    if (GameObject* instance = pool.FirstFree(entry)) {
+        instance->SetActive(true);
+        return instance;
     }
     if (!source) return nullptr;
     GameObject& created = Instantiate(source);
-    entry.list.push_back(created.handle());
+    pool.Adopt(entry, created);
     created.SetActive(true);
     return &created;
 }
 
-std::vector<ObjectHandle>& SCR_Pool::GetObjectList(const TemplateRef& source) { return FindOrAddEntry(source).list; }
+std::vector<ObjectHandle>& SCR_Pool::GetObjectList(const TemplateRef& source) {
+    return World::Current().pool().FindOrAdd(source).list;
+}
 
 void SCR_Pool::DeactivateAllObject() {
-    for (auto& entry : entries) {
+    for (auto& entry : Entries()) {
         for (const ObjectHandle& handle : entry.list) {
             if (GameObject* instance = handle.get()) {
                 instance->transform().SetParent(nullptr, true);
@@ -50,4 +43,4 @@ void SCR_Pool::DeactivateAllObject() {
     }
 }
 
-void SCR_Pool::Flush() { entries.clear(); }
+void SCR_Pool::Flush() { World::Current().pool().Flush(); }

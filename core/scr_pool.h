@@ -1,6 +1,7 @@
 // SCR_Pool: reusable scene objects by template. Free means switched off; giving an object back
-// is switching it off. GameManager flushes the pool when each level's scene is built, since
-// the reload destroyed every instance the pool knew.
+// is switching it off. The buckets live in the current World (World::pool), so a new world
+// starts with none; GameManager still flushes them when each level's scene is built, since the
+// reload destroyed every instance they knew.
 #pragma once
 
 #include <deque>
@@ -8,21 +9,15 @@
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/object_pool.h"
 #include "platform/scene/resources.h"
 
-struct PoolEntry {
-    explicit PoolEntry(platform::TemplateRef source) : templateRef(std::move(source)) {}
-
-    // The template this bucket serves (`template` is a C++ keyword); its identity is the key.
-    platform::TemplateRef templateRef;
-    // Every instance made since the last flush, in creation order, on and off alike.
-    std::vector<platform::ObjectHandle> list;
-};
+using PoolEntry = platform::PoolEntry;
 
 class SCR_Pool {
 public:
-    // A deque, so a bucket stays put while a new instance's Awake asks the pool for more.
-    static std::deque<PoolEntry> entries;
+    // The current world's buckets, in order of first request.
+    [[nodiscard]] static std::deque<PoolEntry>& Entries();
 
     // A switched-on instance of `source`: the first free one, or a new one. nullptr (with a
     // console line) when there is no template.
@@ -31,7 +26,7 @@ public:
     static std::vector<platform::ObjectHandle>& GetObjectList(const platform::TemplateRef& source);
     static void DeactivateAllObject();
     static void Flush();
-
-private:
-    static PoolEntry& FindOrAddEntry(const platform::TemplateRef& source);
+    // Makes `count` instances of `source` wait switched off, beside those there are, so the
+    // first `count` requests made while none of them is taken create nothing.
+    static void Warm(const platform::TemplateRef& source, int count);
 };

@@ -119,28 +119,39 @@ void NavSystem::FindNeighbours() {
         bucketStart_[b] = run;
         run += count;
     }
-    byBucket_.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) byBucket_[bucketStart_[BucketOf(cellOf_[i], shift)]++] = i;
+    binned_.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        binned_[bucketStart_[BucketOf(cellOf_[i], shift)]++] = {moving_[i].position, moving_[i].radius, cellOf_[i], i};
+    }
     // Now bucketStart_[b] is where bucket b ends; shift back so it is where it begins.
     for (std::size_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
     bucketStart_[0] = 0;
 
+    // Pairs come out by first agent, then neighbour cell, then second agent: the order the
+    // pushes are summed in, so it must not change.
     pairs_.clear();
+    const Binned* const all = binned_.data();
     for (std::uint32_t i = 0; i < n; ++i) {
-        const auto cx = static_cast<std::int32_t>(cellOf_[i] >> 16) - 32768;
-        const auto cz = static_cast<std::int32_t>(cellOf_[i] & 0xFFFF) - 32768;
+        const std::uint32_t own = cellOf_[i];
+        const Vec2 position = moving_[i].position;
+        const float radius = moving_[i].radius;
+        const auto cx = static_cast<std::int32_t>(own >> 16) - 32768;
+        const auto cz = static_cast<std::int32_t>(own & 0xFFFF) - 32768;
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
             for (std::int32_t dz = -1; dz <= 1; ++dz) {
                 const std::uint32_t cell = CellId(std::clamp(cx + dx, -kCellLimit, kCellLimit),
                                                   std::clamp(cz + dz, -kCellLimit, kCellLimit));
-                if ((dx != 0 || dz != 0) && cell == cellOf_[i]) continue;  // clamped onto itself
+                if ((dx != 0 || dz != 0) && cell == own) continue;  // clamped onto itself
                 const std::uint32_t b = BucketOf(cell, shift);
-                for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-                    const std::uint32_t j = byBucket_[k];
-                    if (j <= i || cellOf_[j] != cell) continue;
-                    const float reach = (moving_[i].radius + moving_[j].radius) * kReach;
-                    const Vec2 d = moving_[i].position - moving_[j].position;
-                    if (glm::dot(d, d) < reach * reach) pairs_.push_back({i, j});
+                const Binned* last = all + bucketStart_[b + 1];
+                // A bucket holds its agents in order: only those after i pair with it from here.
+                const Binned* at = std::upper_bound(all + bucketStart_[b], last, i,
+                                                    [](std::uint32_t v, const Binned& e) { return v < e.index; });
+                for (; at < last; ++at) {
+                    if (at->cell != cell) continue;
+                    const float reach = (radius + at->radius) * kReach;
+                    const Vec2 d = position - at->position;
+                    if (glm::dot(d, d) < reach * reach) pairs_.push_back({i, at->index});
                 }
             }
         }

@@ -50,6 +50,14 @@ private:
     struct Pair {
         std::uint32_t a, b;
     };
+    // An agent as the neighbour search reads it, stored in bucket order so a bucket's agents
+    // lie side by side (in agent order within each bucket).
+    struct Binned {
+        Vec2 position;
+        float radius;
+        std::uint32_t cell;
+        std::uint32_t index;  // in moving_
+    };
 
     void Add(NavAgent& agent);
     void Remove(NavAgent& agent);
@@ -61,7 +69,7 @@ private:
     std::vector<Moving> moving_;
     std::vector<std::uint32_t> cellOf_;
     std::vector<std::uint32_t> bucketStart_;
-    std::vector<std::uint32_t> byBucket_;
+    std::vector<Binned> binned_;
     std::vector<Pair> pairs_;
     std::vector<Vec2> push_;
     float cellSize_ = 1.0f;

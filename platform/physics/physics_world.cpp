@@ -223,27 +223,65 @@ void PhysicsWorld::Gather() {
     }
 }
 
+namespace {
+
+std::int64_t CellCount(std::int32_t x0, std::int32_t x1, std::int32_t z0, std::int32_t z1) {
+    return std::int64_t{x1 - x0 + 1} * std::int64_t{z1 - z0 + 1};
+}
+
+}  // namespace
+
 void PhysicsWorld::FindContacts() {
     contacts_.clear();
     oversized_.clear();
+    queries_.clear();
 
-    // The grid's extent; proxies too big for it meet everything directly.
-    std::size_t total = 0;
-    std::int32_t minX = kCellLimit, minZ = kCellLimit, maxX = -kCellLimit, maxZ = -kCellLimit;
-    std::array<std::uint32_t, kLayerCount + 1> layerStart{};
+    // Proxies too big for the grid meet everything directly.
+    std::array<std::uint32_t, kLayerCount> perLayer{};
     for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
         const Proxy& p = proxies_[i];
-        const std::int64_t cells = std::int64_t{p.cellX1 - p.cellX0 + 1} * std::int64_t{p.cellZ1 - p.cellZ0 + 1};
-        if (cells > kMaxCellsPerProxy) {
+        if (CellCount(p.cellX0, p.cellX1, p.cellZ0, p.cellZ1) > kMaxCellsPerProxy) {
             oversized_.push_back(i);
             continue;
         }
-        total += static_cast<std::size_t>(cells);
-        minX = std::min(minX, p.cellX0);
-        maxX = std::max(maxX, p.cellX1);
-        minZ = std::min(minZ, p.cellZ0);
-        maxZ = std::max(maxZ, p.cellZ1);
-        ++layerStart[p.layer + 1];
+        ++perLayer[p.layer];
+    }
+    // Only the layers that every meeting pair has a side in go into the grid (the targets:
+    // enemies, obstacles, gates, track); the rest (members, bullets) look into it from their
+    // cells. A pair within one layer puts that layer in; otherwise the side with fewer proxies.
+    std::uint32_t indexed = 0;
+    for (int a = 0; a < kLayerCount; ++a) {
+        if (perLayer[a] == 0) continue;
+        for (int b = a; b < kLayerCount; ++b) {
+            if (perLayer[b] == 0 || ((meets_[a] >> b) & 1u) == 0) continue;
+            if (((indexed >> a) & 1u) || ((indexed >> b) & 1u)) continue;
+            indexed |= 1u << (perLayer[a] <= perLayer[b] ? a : b);
+        }
+    }
+
+    // The grid's extent, over what is in it.
+    std::size_t total = 0;
+    std::int32_t minX = kCellLimit, minZ = kCellLimit, maxX = -kCellLimit, maxZ = -kCellLimit;
+    std::array<std::uint32_t, kLayerCount + 1> layerStart{};
+    {
+        std::size_t nextOversized = 0;
+        for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+            if (nextOversized < oversized_.size() && oversized_[nextOversized] == i) {
+                ++nextOversized;
+                continue;
+            }
+            const Proxy& p = proxies_[i];
+            if (((indexed >> p.layer) & 1u) == 0) {
+                if (meets_[p.layer] & indexed) queries_.push_back(i);
+                continue;
+            }
+            total += static_cast<std::size_t>(CellCount(p.cellX0, p.cellX1, p.cellZ0, p.cellZ1));
+            minX = std::min(minX, p.cellX0);
+            maxX = std::max(maxX, p.cellX1);
+            minZ = std::min(minZ, p.cellZ0);
+            maxZ = std::max(maxZ, p.cellZ1);
+            ++layerStart[p.layer + 1];
+        }
     }
     // Proxies by layer, so each cell's entries come out in runs of one layer.
     for (int l = 0; l < kLayerCount; ++l) layerStart[l + 1] += layerStart[l];
@@ -256,6 +294,7 @@ void PhysicsWorld::FindContacts() {
                 ++nextOversized;
                 continue;
             }
+            if (((indexed >> proxies_[i].layer) & 1u) == 0) continue;
             byLayer_[cursor[proxies_[i].layer]++] = i;
         }
     }
@@ -307,9 +346,12 @@ void PhysicsWorld::FindContacts() {
         if (end - begin >= 2) TestSlot(begin, end);
         begin = end;
     }
+    if (total > 0) {
+        for (const std::uint32_t i : queries_) Query(i, dense, minX, maxX, minZ, maxZ, depth, shift);
+    }
 
-    for (std::size_t k = 0; k < oversized_.size(); ++k) {
-        const std::uint32_t big = oversized_[k];
+    for (std::size_t o = 0; o < oversized_.size(); ++o) {
+        const std::uint32_t big = oversized_[o];
         std::size_t nextBig = 0;
         for (std::uint32_t j = 0; j < proxies_.size(); ++j) {
             // Each oversized pair once: from the one listed first.
@@ -350,6 +392,33 @@ void PhysicsWorld::TestSlot(std::size_t begin, std::size_t end) {
                     if (((ep.packed | eq.packed) & kFirstBoth) != kFirstBoth) continue;
                     Consider(ep.packed & kProxyMask, eq.packed & kProxyMask);
                 }
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Query(std::uint32_t i, bool dense, std::int32_t minX, std::int32_t maxX, std::int32_t minZ,
+                         std::int32_t maxZ, std::int64_t depth, int shift) {
+    const Proxy& p = proxies_[i];
+    const std::uint32_t meets = meets_[p.layer];
+    const std::int32_t x0 = dense ? std::max(p.cellX0, minX) : p.cellX0;
+    const std::int32_t x1 = dense ? std::min(p.cellX1, maxX) : p.cellX1;
+    const std::int32_t z0 = dense ? std::max(p.cellZ0, minZ) : p.cellZ0;
+    const std::int32_t z1 = dense ? std::min(p.cellZ1, maxZ) : p.cellZ1;
+    for (std::int32_t x = x0; x <= x1; ++x) {
+        for (std::int32_t z = z0; z <= z1; ++z) {
+            const std::uint32_t cell = CellId(x, z);
+            const auto slot = dense ? static_cast<std::uint32_t>((x - minX) * depth + (z - minZ)) : BucketOf(cell, shift);
+            std::uint32_t own = 0;
+            if (x == p.cellX0) own |= kFirstColumn;
+            if (z == p.cellZ0) own |= kFirstRow;
+            const std::uint32_t end = slotStart_[slot];
+            for (std::uint32_t k = slot == 0 ? 0 : slotStart_[slot - 1]; k < end; ++k) {
+                const CellEntry e = sortedEntries_[k];
+                if (e.cell != cell || ((meets >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
+                // As in TestSlot: the pair is tested in the first cell it shares.
+                if (((own | e.packed) & kFirstBoth) != kFirstBoth) continue;
+                Consider(i, e.packed & kProxyMask);
             }
         }
     }

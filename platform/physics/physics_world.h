@@ -162,6 +162,8 @@ private:
     void Gather();
     void FindContacts();
     void TestSlot(std::size_t begin, std::size_t end);
+    void Query(std::uint32_t i, bool dense, std::int32_t minX, std::int32_t maxX, std::int32_t minZ,
+               std::int32_t maxZ, std::int64_t depth, int shift);
     void Consider(std::uint32_t i, std::uint32_t j);
     void Deliver();
     // Tells every component of self's object that it met other, while both live.
@@ -186,6 +188,7 @@ private:
     std::vector<std::uint32_t> slotStart_;
     std::vector<CellEntry> sortedEntries_;
     std::vector<std::uint32_t> oversized_;
+    std::vector<std::uint32_t> queries_;  // proxies that look into the grid instead of being in it
     std::vector<Contact> contacts_;
     std::vector<std::uint64_t> current_;
     std::vector<std::uint64_t> previous_;  // sorted keys of the pairs overlapping when the last step ended

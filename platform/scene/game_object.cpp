@@ -49,10 +49,16 @@ Vec3 QuatToEuler(Quat q) {
 
 // ---- Transform ----------------------------------------------------------------------------
 
-Quat Transform::localRotation() const { return EulerToQuat(localEuler_); }
+Quat Transform::localRotation() const {
+    if (localQuatStale_) {
+        localQuat_ = EulerToQuat(localEuler_);
+        localQuatStale_ = false;
+    }
+    return localQuat_;
+}
 void Transform::SetLocalRotation(Quat q) {
-    localEuler_ = QuatToEuler(q);
-    MarkDirty();
+    // Through the angles, as they are what is kept: the quaternion read back is theirs.
+    SetLocalEulerAngles(QuatToEuler(q));
 }
 
 namespace {
@@ -74,8 +80,12 @@ void Transform::MarkDirty() {
         watched_ = false;
         gTransformChanged(*owner_, owner_->watchTag_);
     }
+    inverseValid_ = false;
     if (worldDirty_) return;
     worldDirty_ = true;
+    if (childrenDirty_) return;
+    // Set first: a child read while this walk runs clears it again.
+    childrenDirty_ = true;
     for (GameObject* child : children_) child->transform_.MarkDirty();
 }
 
@@ -85,8 +95,19 @@ const Mat4& Transform::WorldMatrix() const {
         m = glm::scale(m, localScale_);
         world_ = parent_ ? parent_->transform_.WorldMatrix() * m : m;
         worldDirty_ = false;
+        inverseValid_ = false;
+        if (parent_) parent_->transform_.childrenDirty_ = false;
     }
     return world_;
+}
+
+const Mat4& Transform::InverseWorldMatrix() const {
+    const Mat4& m = WorldMatrix();
+    if (!inverseValid_) {
+        inverseWorld_ = glm::inverse(m);
+        inverseValid_ = true;
+    }
+    return inverseWorld_;
 }
 
 Mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
@@ -101,7 +122,7 @@ void Transform::SetPosition(Vec3 world) {
         SetLocalPosition(world);
         return;
     }
-    SetLocalPosition(Vec3(glm::inverse(parent_->transform_.WorldMatrix()) * glm::vec4(world, 1.0f)));
+    SetLocalPosition(Vec3(parent_->transform_.InverseWorldMatrix() * glm::vec4(world, 1.0f)));
 }
 
 Quat Transform::rotation() const {
@@ -135,7 +156,7 @@ Vec3 Transform::lossyScale() const {
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
+    return Vec3(InverseWorldMatrix() * glm::vec4(world, 1.0f));
 }
 Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }

@@ -44,6 +44,7 @@ public:
     [[nodiscard]] Vec3 localEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(Vec3 degrees) {
         localEuler_ = degrees;
+        localQuatStale_ = true;
         MarkDirty();
     }
     [[nodiscard]] Quat localRotation() const;
@@ -97,16 +98,27 @@ private:
     friend class SceneBuilder;
     // The world matrix is cached; a change marks this transform and everything below it stale.
     // A stale transform's children are always stale too, so marking stops at the first one.
+    // The inverse is cached beside it, only while the matrix is clean (so a parent's change
+    // always reaches it): a crowd of children placed in world space under one moving parent
+    // inverts the parent once, not once per child. Once every child is known stale, a change
+    // does not walk them again: none of them can be watching, as a watcher reads its matrix
+    // before it watches.
     void MarkDirty();
     const Mat4& WorldMatrix() const;
+    const Mat4& InverseWorldMatrix() const;
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f};
     Vec3 localEuler_{0.0f};
     Vec3 localScale_{1.0f};
+    mutable Quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};  // EulerToQuat(localEuler_), when not stale
     mutable Mat4 world_{1.0f};
+    mutable Mat4 inverseWorld_{1.0f};
     mutable bool worldDirty_ = true;
+    mutable bool inverseValid_ = false;
+    mutable bool localQuatStale_ = false;
+    mutable bool childrenDirty_ = false;  // every child is stale; a child's read clears it
     bool watched_ = false;
 };
 
@@ -160,6 +172,7 @@ private:
     friend class Transform;
     friend class ObjectHandle;
     friend class SceneBuilder;
+    friend class ObjectPool;
     GameObject(World& world, std::uint32_t index, std::uint32_t generation, std::string name);
     Component& Attach(std::unique_ptr<Component> component);
 
@@ -175,6 +188,8 @@ private:
     bool persistent_ = false;
     int sceneId_ = 0;
     std::uint32_t watchTag_ = 0;  // for the TransformChangedHook; beside sceneId_, in what was padding
+    std::uint32_t poolEntry_ = 0;  // the pool bucket it belongs to, from 1; 0: none
+    std::uint32_t poolIndex_ = 0;  // its place in that bucket's list
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

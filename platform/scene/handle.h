@@ -1,7 +1,9 @@
 // Handles to scene objects and components that may be destroyed.
 //
 // A handle carries the slot index and generation of its object, so a handle to a destroyed
-// object resolves to nullptr instead of dangling. Never keep a raw pointer to a scene object
+// object resolves to nullptr instead of dangling. Generations come from one counter for every
+// world of the program, so a handle never names a stranger either: not once its object is gone
+// and another took the slot, nor in another world (handles resolve in the current one). Never keep a raw pointer to a scene object
 // across a frame (or a co_await); keep its handle and resolve it again.
 #pragma once
 
@@ -40,9 +42,7 @@ public:
     [[nodiscard]] std::uint32_t generation() const { return generation_; }
 
 private:
-    friend class World;
-    constexpr ObjectHandle(std::uint32_t index, std::uint32_t generation)
-        : index_(index), generation_(generation) {}
+    // Two words, so a callback holding a Ref still fits std::function's own storage.
     std::uint32_t index_ = std::numeric_limits<std::uint32_t>::max();
     std::uint32_t generation_ = 0;
 };

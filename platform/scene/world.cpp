@@ -1,9 +1,11 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/scene/component_registry.h"
+#include "platform/scene/object_pool.h"
 #include "platform/sys/console.h"
 #include "platform/tween/tween.h"
 
@@ -11,9 +13,18 @@ namespace platform {
 
 namespace {
 World* gCurrent = nullptr;
-}
 
-World::World() : tweens_(std::make_unique<TweenManager>()) {
+// Object generations for every world: an object's is never any other's, here or elsewhere.
+std::atomic<std::uint32_t> gNextGeneration{1};
+
+std::uint32_t NextGeneration() {
+    std::uint32_t g = gNextGeneration.fetch_add(1, std::memory_order_relaxed);
+    if (g == 0) g = gNextGeneration.fetch_add(1, std::memory_order_relaxed);  // 0 names no object
+    return g;
+}
+}  // namespace
+
+World::World() : tweens_(std::make_unique<TweenManager>()), pool_(std::make_unique<ObjectPool>()) {
     if (!gCurrent) gCurrent = this;
 }
 
@@ -28,6 +39,7 @@ World::~World() {
     }
     routines_.clear();
     tweens_.reset();
+    pool_->entries.clear();
     slots_.clear();
     gCurrent = previous == this ? nullptr : previous;
 }
@@ -51,6 +63,7 @@ GameObject& World::CreateObjectDormant(std::string name) {
         slots_.emplace_back();
     }
     Slot& slot = slots_[index];
+    slot.generation = NextGeneration();
     slot.object.reset(new GameObject(*this, index, slot.generation, std::move(name)));
     slot.object->sceneId_ = currentSceneId_;
     ++liveObjects_;
@@ -115,7 +128,7 @@ void World::Unlist(std::vector<Component*>& list, std::int32_t& slot) {
     if (slot >= 0) {
         list[static_cast<std::size_t>(slot)] = nullptr;
         slot = -1;
-        listsDirty_ = true;
+        ++holes_;
     }
 }
 
@@ -138,6 +151,7 @@ void World::DisableComponent(Component& c) {
 void World::SetObjectActive(GameObject& object, bool active) {
     if (object.activeSelf_ == active || object.destroyed_) return;
     object.activeSelf_ = active;
+    if (object.poolEntry_) pool_->OnActiveSelfChanged(object);
     const bool parentActive = !object.transform_.parent_ || object.transform_.parent_->activeInHierarchy_;
     if (!parentActive) return;
     PropagateActive(object, active);
@@ -213,6 +227,7 @@ void World::DestroyNow(GameObject& object) {
     // Switch off first so OnDisable runs with the hierarchy still intact.
     if (object.activeInHierarchy_) PropagateActive(object, false);
     object.destroyed_ = true;
+    if (object.poolEntry_) pool_->OnDestroyed(object);
     while (!object.transform_.children_.empty()) {
         GameObject* child = object.transform_.children_.back();
         DestroyNow(*child);
@@ -225,7 +240,7 @@ void World::DestroyNow(GameObject& object) {
         object.transform_.MarkDirty();
     }
     Slot& slot = slots_[object.index_];
-    ++slot.generation;  // every handle to it now resolves to nullptr
+    slot.generation = 0;  // every handle to it now resolves to nullptr
     freeSlots_.push_back(object.index_);
     --liveObjects_;
     slot.object.reset();
@@ -392,8 +407,12 @@ void World::FlushDestroyed() {
 }
 
 void World::Compact() {
-    if (!listsDirty_) return;
-    listsDirty_ = false;
+    // Walks skip the holes, so closing them can wait until they are a quarter of the lists:
+    // a frame in which a few routines end then costs those few, not a pass over all of them.
+    const std::size_t listed = components_.size() + updaters_.size() + lateUpdaters_.size() +
+                               fixedUpdaters_.size() + routines_.size();
+    if (holes_ == 0 || holes_ * 4 < listed) return;
+    holes_ = 0;
     auto compact = [](std::vector<Component*>& list, std::int32_t Component::*slot) {
         std::size_t out = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -506,7 +525,7 @@ void World::FinishRoutine(Routine::promise_type& p) {
     }
     if (p.activeSlot >= 0) {
         routines_[static_cast<std::size_t>(p.activeSlot)] = nullptr;
-        listsDirty_ = true;
+        ++holes_;
     }
     Routine::Handle::from_promise(p).destroy();
 }

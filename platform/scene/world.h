@@ -24,6 +24,7 @@ namespace platform {
 
 struct ComponentType;
 class TweenManager;
+class ObjectPool;
 
 class World {
 public:
@@ -95,6 +96,8 @@ public:
     void DestroyAll();
 
     [[nodiscard]] TweenManager& tweens() { return *tweens_; }
+    // Pooled instances by template; what is in it lives in this world.
+    [[nodiscard]] ObjectPool& pool() { return *pool_; }
 
     // ---- routines and delayed calls (called through Component) -----------------------------
     RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -114,7 +117,7 @@ public:
 private:
     struct Slot {
         std::unique_ptr<GameObject> object;
-        std::uint32_t generation = 1;
+        std::uint32_t generation = 0;  // of the object in it; 0 while empty
     };
     struct PendingInvoke {
         Component* owner;
@@ -155,7 +158,7 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Routine::promise_type*> routines_;  // start order
     std::vector<PendingInvoke> invokes_;
-    bool listsDirty_ = false;
+    std::size_t holes_ = 0;  // null entries left in the lists above, closed by Compact
     std::uint64_t nextRoutineId_ = 1;
     TimeState time_;
     int currentSceneId_ = 0;
@@ -164,6 +167,7 @@ private:
     Hook renderHook_;
     Hook activationHook_;
     std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<ObjectPool> pool_;
 };
 
 template <class T>

@@ -81,6 +81,55 @@ TEST_F(PoolTest, FlushForgetsInstancesAndNewTemplatesGetTheirOwnBucket) {
     EXPECT_EQ(SCR_Pool::GetFreeObject(nullptr), nullptr);
 }
 
+TEST_F(PoolTest, ReuseFollowsListOrderAcrossABigBucket) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 200; ++i) made.push_back(SCR_Pool::GetFreeObject(bullet));
+    // Switched off out of order, beyond the first 64 and 128.
+    for (int i : {130, 5, 199, 70, 64, 63}) made[static_cast<std::size_t>(i)]->SetActive(false);
+    made[70]->SetActive(true);  // taken by someone else again
+    for (int expected : {5, 63, 64, 130, 199}) {
+        EXPECT_EQ(SCR_Pool::GetFreeObject(bullet), made[static_cast<std::size_t>(expected)]) << expected;
+    }
+    made[5]->SetActive(false);
+    EXPECT_EQ(SCR_Pool::GetFreeObject(bullet), made[5]) << "an earlier one freed after a later one was taken";
+    GameObject* fresh = SCR_Pool::GetFreeObject(bullet);
+    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).size(), 201u);
+    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).back().get(), fresh);
+}
+
+TEST_F(PoolTest, DestroyedAndFlushedInstancesAreNeverHandedOut) {
+    GameObject* a = SCR_Pool::GetFreeObject(bullet);
+    GameObject* b = SCR_Pool::GetFreeObject(bullet);
+    a->SetActive(false);
+    engine.world.DestroyImmediate(*a);
+    GameObject* c = SCR_Pool::GetFreeObject(bullet);
+    EXPECT_NE(c, b);
+    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).size(), 3u) << "a destroyed instance is no free one";
+
+    // An instance of a flushed bucket switching off must not mark the new bucket's first one free.
+    SCR_Pool::Flush();
+    GameObject* d = SCR_Pool::GetFreeObject(bullet);
+    b->SetActive(false);
+    GameObject* e = SCR_Pool::GetFreeObject(bullet);
+    EXPECT_NE(e, d);
+    EXPECT_NE(e, b);
+    EXPECT_TRUE(d->activeSelf());
+}
+
+TEST_F(PoolTest, EachWorldHasItsOwnBuckets) {
+    GameObject* here = SCR_Pool::GetFreeObject(bullet);
+    here->SetActive(false);
+    {
+        World other;
+        World::SetCurrent(&other);
+        EXPECT_TRUE(SCR_Pool::Entries().empty());
+        GameObject* there = SCR_Pool::GetFreeObject(bullet);
+        EXPECT_EQ(&there->world(), &other);
+        World::SetCurrent(&engine.world);
+    }
+    EXPECT_EQ(SCR_Pool::GetFreeObject(bullet), here);
+}
+
 TEST_F(PoolTest, DeactivateAllDetachesAndSwitchesOff) {
     GameObject* a = SCR_Pool::GetFreeObject(bullet);
     GameObject& parent = engine.world.CreateObject("parent");

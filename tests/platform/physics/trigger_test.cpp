@@ -222,13 +222,27 @@ TEST_F(PhysicsTest, CollidersSpanningManyCellsOrFarOutMeetOncePerPair) {
                          "ground>big1", "ground>slab", "slab>big1", "slab>big2", "slab>ground"}));
 }
 
-class GridTest : public PhysicsFixture<::testing::TestWithParam<bool>> {};
+struct GridCase {
+    bool farApart;
+    bool layered;  // the game's kind of matrix: crowd and bullets meet only the targets
+};
+
+class GridTest : public PhysicsFixture<::testing::TestWithParam<GridCase>> {};
 
 // Against a brute-force check of every pair with the same exact tests: the grid (dense, or
 // hashed when two groups lie far apart), and the once-per-pair rule must neither lose nor
-// repeat a contact.
+// repeat a contact. With the layer matrix only the targets are in the grid and the others
+// look into it, so the once-per-pair rule must hold across the two as well.
 TEST_P(GridTest, FindsExactlyThePairsABruteForceFinds) {
-    const bool farApart = GetParam();
+    const bool farApart = GetParam().farApart;
+    const bool layered = GetParam().layered;
+    constexpr int kLayers[] = {0, 8, 10, 12};
+    if (layered) {
+        physics.IgnoreLayerCollision(8, 8);
+        physics.IgnoreLayerCollision(10, 10);
+        physics.IgnoreLayerCollision(8, 10);
+        physics.IgnoreLayerCollision(12, 12);
+    }
     physics.SetCellSize(1.5f);
     RandomState random(7);
     std::vector<Collider*> colliders;
@@ -250,6 +264,7 @@ TEST_P(GridTest, FindsExactlyThePairsABruteForceFinds) {
                 c = &capsule;
             }
         }
+        if (layered) c->gameObject().SetLayer(kLayers[random.Range(0, 4)]);
         colliders.push_back(c);
         first.push_back(at);
     }
@@ -265,6 +280,7 @@ TEST_P(GridTest, FindsExactlyThePairsABruteForceFinds) {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         for (std::size_t j = i + 1; j < colliders.size(); ++j) {
             if (!colliders[i]->isTrigger && !colliders[j]->isTrigger) continue;
+            if (physics.GetIgnoreLayerCollision(colliders[i]->gameObject().layer(), colliders[j]->gameObject().layer())) continue;
             const WorldShape a = colliders[i]->worldShape();
             const WorldShape b = colliders[j]->worldShape();
             const bool metBefore = ShapesMet(before[i], {}, before[j], {});
@@ -285,8 +301,13 @@ TEST_P(GridTest, FindsExactlyThePairsABruteForceFinds) {
     EXPECT_EQ(found, PairSet(expected.begin(), expected.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, GridTest, ::testing::Values(false, true),
-                         [](const auto& test) { return test.param ? "HashedCells" : "DenseGrid"; });
+INSTANTIATE_TEST_SUITE_P(Physics, GridTest,
+                         ::testing::Values(GridCase{false, false}, GridCase{true, false}, GridCase{false, true},
+                                           GridCase{true, true}),
+                         [](const auto& test) {
+                             return std::string(test.param.farApart ? "HashedCells" : "DenseGrid") +
+                                    (test.param.layered ? "WithTargetLayers" : "");
+                         });
 
 }  // namespace
 }  // namespace physics_test

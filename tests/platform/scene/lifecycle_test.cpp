@@ -118,6 +118,21 @@ TEST_F(LifecycleTest, HandleToARecycledSlotStaysDead) {
     EXPECT_EQ(b.handle().get(), &b);
 }
 
+TEST_F(LifecycleTest, AHandleFromAnotherWorldNamesNothingHere) {
+    ObjectHandle mine = world.CreateObject("mine").handle();
+    World* before = World::CurrentOrNull();
+    {
+        World other;
+        World::SetCurrent(&other);
+        GameObject& stranger = other.CreateObject("stranger");  // the same slot, first in its world
+        EXPECT_EQ(stranger.handle().index(), mine.index());
+        EXPECT_EQ(mine.get(), nullptr) << "it resolved to another world's object";
+        EXPECT_EQ(stranger.handle().get(), &stranger);
+        World::SetCurrent(before);
+    }
+    EXPECT_EQ(mine->name(), "mine");
+}
+
 TEST_F(LifecycleTest, ComponentDisabledBeforeStartStartsWhenEnabled) {
     GameObject& o = world.CreateObject("o");
     auto& r = o.AddComponent<Recorder>("R");

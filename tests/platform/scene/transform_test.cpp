@@ -33,6 +33,42 @@ TEST(TransformTest, ChildrenFollowEveryChangeOfTheirAncestors) {
     ExpectNear(c.InverseTransformPoint(c.position()), {0, 0, 0});
 }
 
+// Members are placed in world space under the moving crowd: the parent's inverse is kept
+// between them and must go stale with any change above them.
+TEST(TransformTest, PlacingChildrenInWorldSpaceFollowsEveryMoveAbove) {
+    World world;
+    Transform& root = world.CreateObject("root").transform();
+    Transform& crowd = world.CreateObject("crowd").transform();
+    crowd.SetParent(&root, false);
+    std::vector<Transform*> members;
+    for (int i = 0; i < 3; ++i) {
+        members.push_back(&world.CreateObject("m").transform());
+        members.back()->SetParent(&crowd, false);
+    }
+    struct Move {
+        const char* what;
+        void (*apply)(Transform& root, Transform& crowd);
+    };
+    const Move moves[] = {
+        {"nothing", [](Transform&, Transform&) {}},
+        {"the crowd moves", [](Transform&, Transform& c) { c.SetLocalPosition({0, 0, 4}); }},
+        {"the root turns", [](Transform& r, Transform&) { r.SetLocalEulerAngles({0, 90, 0}); }},
+        {"the root grows", [](Transform& r, Transform&) { r.SetLocalScale(Vec3(2.0f)); }},
+        {"the crowd turns by a quaternion", [](Transform&, Transform& c) { c.SetLocalRotation(EulerToQuat({0, 30, 0})); }},
+    };
+    for (const Move& move : moves) {
+        move.apply(root, crowd);
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 want{static_cast<float>(i), 1.0f, 7.0f};
+            members[static_cast<std::size_t>(i)]->SetPosition(want);
+            SCOPED_TRACE(move.what);
+            ExpectNear(members[static_cast<std::size_t>(i)]->position(), want);
+            ExpectNear(crowd.InverseTransformPoint(want), members[static_cast<std::size_t>(i)]->localPosition());
+        }
+    }
+    ExpectNear(crowd.eulerAngles(), {0, 120, 0});
+}
+
 TEST(TransformTest, ReparentingKeepsOrDropsTheWorldPlacement) {
     World world;
     Transform& parent = world.CreateObject("p").transform();
