@@ -217,13 +217,30 @@ TEST_F(RendererTest, SpritesAndLabelsTakeOneCallEachWhateverTheirNumber) {
         label.fontSize = 20;
         label.characterSize = 0.2f;
     }
-    AddMesh(MeshKind::Character, {0, -1, 2}, kWhite);
+    AddMesh(MeshKind::Cube, {0, -1, 2}, kWhite);
     Render();
     const RenderStats& s = renderer->stats();
     EXPECT_EQ(s.drawCalls, 3);
-    const auto characterTriangles = static_cast<std::int64_t>(BuildMesh(MeshKind::Character).triangleCount());
-    EXPECT_EQ(s.triangles, characterTriangles + 3 * 2 + 5 * 2) << "five glyphs";
+    EXPECT_EQ(s.triangles, 12 + 3 * 2 + 5 * 2) << "five glyphs";
     EXPECT_NE(At(kWidth / 2 - 18, kHeight / 2 - 18), (Rgb{0, 0, 0})) << "the circle splat";
+}
+
+TEST_F(RendererTest, FiguresCastASoftShadowAtTheirFeetInOneMoreCall) {
+    AddCamera({0, 4, -4}, {45, 0, 0});  // above and behind, as the game's camera
+    AddMesh(MeshKind::Plane, {0, 0, 0}, kWhite, Shader::Unlit).transform().SetLocalScale(Vec3(20.0f));
+    MeshRenderer& figure = AddMesh(MeshKind::Character, {0.0f, 0.9f, 0.0f}, {0, 0, 1, 1});
+    figure.transform().SetLocalScale({0.88f, 1.8f, 0.88f});
+    Render();
+    EXPECT_EQ(renderer->stats().drawCalls, 3) << "plane, figure, shadows";
+    // Just in front of the feet, between them and the camera.
+    const Rgb shade = At(kWidth / 2, 44);
+    EXPECT_LT(shade[0], 220) << "darker";
+    EXPECT_GT(shade[0], 80) << "but see-through";
+    EXPECT_EQ(shade[0], shade[2]) << "grey: the ground's own colour, darkened";
+    EXPECT_EQ(At(10, 10), (Rgb{255, 255, 255})) << "nothing away from the figure";
+    figure.transform().SetPosition({0.0f, 0.9f, 3.0f});
+    Render();
+    EXPECT_EQ(At(kWidth / 2, 44), (Rgb{255, 255, 255})) << "the shadow goes with its figure";
 }
 
 TEST_F(RendererTest, WithoutAMainCameraAStandInViewShowsSkyAndGround) {
