@@ -100,11 +100,13 @@ const Sprite* FlatPainter::SpriteAt(const std::string& path) {
 }
 
 void FlatPainter::PaintCanvases(const World& world, std::vector<FlatVertex>& out) {
+    // The canvases keep their own list, as hit tests read it: no search of the scene.
     canvases_.clear();
-    world.FindObjectsOfType(canvases_);
-    std::erase_if(canvases_, [](const Canvas* c) { return !c->isRootCanvas() || !c->enabled(); });
-    // Insertion sort: stable (the older canvas stays below on ties) and, unlike
-    // std::stable_sort, it needs no buffer; there are only a few canvases.
+    for (Canvas* c : Canvas::Active(world)) {
+        if (c->isRootCanvas()) canvases_.push_back(c);
+    }
+    // Insertion sort: stable (the one switched on first stays below on ties, as hit tests
+    // rank them) and, unlike std::stable_sort, it needs no buffer; there are only a few.
     for (std::size_t i = 1; i < canvases_.size(); ++i) {
         for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
             std::swap(canvases_[j - 1], canvases_[j]);
@@ -196,12 +198,11 @@ void FlatPainter::PaintLabels(const World& world, const CameraView& camera, std:
     Vec3 right{camera.view[0][0], 0.0f, camera.view[2][0]};
     right = glm::dot(right, right) > 1e-8f ? glm::normalize(right) : Vec3(1.0f, 0.0f, 0.0f);
     const Vec3 up{0.0f, 1.0f, 0.0f};
-    world.ForEachObject([&](const GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        const auto* label = object.GetComponent<TextMesh>();
-        if (!label || !label->enabled() || label->text.empty() || label->color.a <= 0.0f) return;
+    for (const TextMesh* label : TextMesh::Enabled()) {
+        const GameObject& object = label->gameObject();
+        if (&object.world() != &world || label->text.empty() || label->color.a <= 0.0f) continue;
         Font* font = FontFor(label->fontStyle);
-        if (!font) return;
+        if (!font) continue;
         const float size = label->characterSize * (label->fontSize > 0 ? static_cast<float>(label->fontSize) : kDefaultLabelSize) * 0.1f;
         quads_.clear();
         layout_.Layout(*font, resources_.atlas, {label->text, size, Vec2(0.0f), label->anchor, false}, &quads_);
@@ -217,7 +218,7 @@ void FlatPainter::PaintLabels(const World& world, const CameraView& camera, std:
                       origin + x * q.max.x + y * q.max.y, origin + x * q.min.x + y * q.max.y},
                      q.uv, packed);
         }
-    });
+    }
 }
 
 }  // namespace platform

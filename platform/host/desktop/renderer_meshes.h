@@ -52,7 +52,7 @@ struct MeshData {
 
 // Far from the camera a crowd's figures need fewer triangles. A kind with a far form is drawn
 // with it from kFarDistance world units on; an empty far form is not drawn there at all.
-inline constexpr float kFarDistance = 16.0f;
+inline constexpr float kFarDistance = 12.0f;
 [[nodiscard]] bool HasFarForm(MeshKind kind);
 [[nodiscard]] MeshData BuildFarMesh(MeshKind kind);
 
