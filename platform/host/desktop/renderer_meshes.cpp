@@ -471,11 +471,13 @@ MeshData Bullet() {
     return mesh;
 }
 
-// Confetti: a paper twice as wide as tall, with a face either way, since it tumbles.
+// Confetti: a paper twice as wide as tall, with a face either way, since it tumbles; glossy,
+// so it still shows its colour with its face turned from the sun.
 MeshData Confetti() {
     MeshBuilder b;
-    b.Rectangle(Vec3(0.0f), {0, 0.25f, 0}, {0.5f, 0, 0});
-    b.Rectangle(Vec3(0.0f), {0.5f, 0, 0}, {0, 0.25f, 0});
+    b.SetPaint({1.3f, 1.3f, 1.3f, 0.0f});
+    b.Rectangle(Vec3(0.0f), {0, 0.15f, 0}, {0.3f, 0, 0});
+    b.Rectangle(Vec3(0.0f), {0.3f, 0, 0}, {0, 0.15f, 0});
     MeshData mesh = b.Take();
     mesh.flat = true;
     return mesh;

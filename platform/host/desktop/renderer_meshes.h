@@ -4,7 +4,7 @@
 //   with a lighter top), Character (a figure facing +z, modelled about half as wide as tall:
 //   scaled 0.22 × 0.45 × 0.22 it keeps its shape), Gun (a rifle's box, scaled as the prefabs
 //   do); Plane (1 × 1 on XZ facing +y); Quad, Particle and Shadow (1 × 1 on XY facing −z);
-//   Confetti (a two-sided 1 × 0.5 paper on XY); Bullet (a tracer 0.05 wide, 0.3 long along
+//   Confetti (a two-sided 0.6 × 0.3 paper on XY); Bullet (a tracer 0.04 wide, 0.26 long along
 //   +z); Pit (1 × 1 on XZ from y = 0 to 0.05: a hole painted on what it lies on, a lip around a
 //   far wall and a floor); Barrier (posts and a striped board); Curb (a kerb striped along z,
 //   scaled to its track's length); Tree (a fir).

@@ -121,7 +121,7 @@ TEST(RendererMeshes, PiecesAndFiguresHaveTheSizesScenesScaleThemFrom) {
                           Case{MeshKind::Character, Vec3(-0.5f), Vec3(0.5f), 0.15f, false},
                           Case{MeshKind::Gun, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
                           Case{MeshKind::Bullet, {-0.02f, -0.015f, -0.13f}, {0.02f, 0.015f, 0.13f}, 1e-5f},
-                          Case{MeshKind::Confetti, {-0.5f, -0.25f, 0.0f}, {0.5f, 0.25f, 0.0f}, 1e-5f},
+                          Case{MeshKind::Confetti, {-0.3f, -0.15f, 0.0f}, {0.3f, 0.15f, 0.0f}, 1e-5f},
                           Case{MeshKind::Gate, {-2.0f, 0.0f, -0.08f}, {2.0f, 3.0f, 0.08f}, 1e-5f},
                           Case{MeshKind::Castle, {-4.25f, 0.0f, -2.2f}, {4.25f, 7.0f, 2.0f}, 0.05f},
                           // A pit lies on the track: nothing of it may sink under the track's top.
