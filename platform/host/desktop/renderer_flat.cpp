@@ -5,6 +5,7 @@
 
 #include "platform/scene/handle.h"
 #include "platform/scene/world.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -16,6 +17,14 @@ namespace platform {
 namespace {
 
 constexpr float kDefaultLabelSize = 13.0f;
+// A button held down sinks a little into the screen: smaller about its centre, and darker.
+constexpr float kPressedScale = 0.94f;
+constexpr float kPressedShade = 0.8f;
+
+bool HeldDown(const GameObject& object) {
+    const auto* button = object.GetComponent<Button>();
+    return button && button->isPressed();
+}
 
 Vec2 OnSquare(float degrees) {
     const float a = glm::radians(degrees);
@@ -120,8 +129,15 @@ void FlatPainter::Walk(const GameObject& object, const UiFrame& parent, bool isR
         if (const auto* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
     }
     UiFrame frame = parent;
+    const float outerShade = shade_;
     if (const auto* rect = object.GetComponent<RectTransform>()) {
         if (!isRoot) frame = rect->FrameWithin(parent);
+        if (HeldDown(object)) {
+            // Shrinks about the rect's centre, children with it.
+            frame.offset += frame.scale * frame.local.center() * (1.0f - kPressedScale);
+            frame.scale *= kPressedScale;
+            shade_ *= kPressedShade;
+        }
         for (const auto& component : object.components()) {
             if (!IsComponentAlive(&object, component.get()) || !component->enabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(component.get())) PaintImage(*image, frame, out);
@@ -130,6 +146,7 @@ void FlatPainter::Walk(const GameObject& object, const UiFrame& parent, bool isR
     }
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject(), frame, false, out);
+    shade_ = outerShade;
 }
 
 void FlatPainter::PaintImage(const Image& image, const UiFrame& frame, std::vector<FlatVertex>& out) {
@@ -142,6 +159,12 @@ void FlatPainter::PaintImage(const Image& image, const UiFrame& frame, std::vect
         }
     }
     if (colour.a <= 0.0f) return;
+    colour = Color(Vec3(colour) * shade_, colour.a);
+    const bool whole = image.type != ImageType::Filled || image.fillAmount() >= 1.0f;
+    if (!shape && whole && image.cornerRadius > 0.0f) {
+        PaintRounded(image, frame, colour, out);
+        return;
+    }
     FillFan(image.type, image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount(), fan_);
     if (fan_.size() < 3) return;
     const Rect& rect = frame.local;
@@ -155,6 +178,32 @@ void FlatPainter::PaintImage(const Image& image, const UiFrame& frame, std::vect
     for (std::size_t i = 1; i + 1 < fan_.size(); ++i) out.insert(out.end(), {hub, vertex(fan_[i]), vertex(fan_[i + 1])});
 }
 
+// Nine pieces: the corners are the four quarters of the circle shape's distance field, the
+// edges and the middle stretch its centre lines, so the edge stays one pixel soft at any size.
+void FlatPainter::PaintRounded(const Image& image, const UiFrame& frame, Color colour, std::vector<FlatVertex>& out) {
+    const Rect& rect = frame.local;
+    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+    const AtlasUv& circle = resources_.shapes[static_cast<std::size_t>(SpriteShape::Circle)];
+    const float radius = std::min(image.cornerRadius, 0.5f * std::min(rect.size.x, rect.size.y));
+    const Vec2 r = Vec2(radius) / rect.size;  // in the rect's unit square
+    const std::array<float, 4> xs{0.0f, r.x, 1.0f - r.x, 1.0f};
+    const std::array<float, 4> ys{0.0f, r.y, 1.0f - r.y, 1.0f};
+    const Vec2 middle = (circle.min + circle.max) * 0.5f;
+    // The unit square's y is up, the atlas's v down.
+    const std::array<float, 4> us{circle.min.x, middle.x, middle.x, circle.max.x};
+    const std::array<float, 4> vs{circle.max.y, middle.y, middle.y, circle.min.y};
+    const auto packed = PackColour(colour);
+    auto vertex = [&](std::size_t i, std::size_t j) {
+        return FlatVertex{Vec3(ToScreen(frame, rect.min + Vec2(xs[i], ys[j]) * rect.size), 0.0f), {us[i], vs[j]}, packed};
+    };
+    for (std::size_t j = 0; j < 3; ++j) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const FlatVertex a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1), d = vertex(i, j + 1);
+            out.insert(out.end(), {a, b, c, a, c, d});
+        }
+    }
+}
+
 void FlatPainter::PaintText(const Text& text, const UiFrame& frame, std::vector<FlatVertex>& out) {
     Font* font = FontFor(text.fontStyle);
     if (!font || text.text.empty() || text.color.a <= 0.0f || text.fontSize <= 0) return;
@@ -163,7 +212,7 @@ void FlatPainter::PaintText(const Text& text, const UiFrame& frame, std::vector<
     if (text.bestFit) request.size = layout_.BestFitSize(*font, resources_.atlas, request);
     quads_.clear();
     layout_.Layout(*font, resources_.atlas, request, &quads_);
-    const auto packed = PackColour(text.color);
+    const auto packed = PackColour(Color(Vec3(text.color) * shade_, text.color.a));
     for (const GlyphQuad& q : quads_) {
         const Vec2 lo = ToScreen(frame, rect.min + q.min);
         const Vec2 hi = ToScreen(frame, rect.min + q.max);

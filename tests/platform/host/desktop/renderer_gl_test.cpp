@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
@@ -183,6 +184,32 @@ TEST_F(RendererTest, TheUiDrawsOverTheSceneAtItsCanvasScale) {
     EXPECT_GT(white, 60) << "the label's strokes";
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(renderer->stats().drawCalls, 1) << "the whole UI in one call; no meshes";
+}
+
+TEST_F(RendererTest, RoundedPanelsLoseTheirCornersAndAHeldButtonSinksAndDarkens) {
+    AddCamera({0, 0, -3});
+    GameObject& canvas = AddCanvas();
+    GameObject& panel = AddElement(canvas, {8, 8}, {80, 80});
+    auto& image = panel.AddComponent<Image>();
+    image.color = {1, 1, 1, 1};
+    image.cornerRadius = 20;
+    Render();
+    EXPECT_EQ(At(9, 9), (Rgb{0, 0, 0})) << "the corner is cut";
+    EXPECT_EQ(At(86, 86), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(48, 48), (Rgb{255, 255, 255}));
+    EXPECT_EQ(At(48, 10), (Rgb{255, 255, 255})) << "the straight edges keep their place";
+    EXPECT_EQ(At(10, 48), (Rgb{255, 255, 255}));
+    EXPECT_EQ(At(17, 17), (Rgb{255, 255, 255})) << "inside the curve";
+
+    auto& button = panel.AddComponent<Button>();
+    button.SetPressed(true);
+    Render();
+    EXPECT_LT(At(48, 48)[0], 230) << "darker";
+    EXPECT_GT(At(48, 48)[0], 150);
+    EXPECT_EQ(At(48, 10), (Rgb{0, 0, 0})) << "and smaller about its centre";
+    button.interactable = false;
+    Render();
+    EXPECT_EQ(At(48, 48), (Rgb{255, 255, 255})) << "a button that cannot be clicked never looks held";
 }
 
 TEST_F(RendererTest, TheHostsOverlayDrawsOverTheUiInTheSameCall) {
