@@ -19,6 +19,7 @@
 #include "ui/popup_win.h"
 #include "ui/shake.h"
 #include "ui/sound_controller.h"
+#include "ui/swipe_hint.h"
 
 void RegisterGameComponents() {
     Database::RegisterType();
@@ -37,6 +38,7 @@ void RegisterGameComponents() {
     ParticleLockAt::RegisterType();
     AutoRound::RegisterType();
     ClampScore::RegisterType();
+    SwipeHint::RegisterType();
     RegisterCrowdComponents();
     RegisterCombatComponents();
     RegisterServiceComponents();
