@@ -270,6 +270,34 @@ TEST_F(RendererTest, FiguresCastASoftShadowAtTheirFeetInOneMoreCall) {
     EXPECT_EQ(At(kWidth / 2, 44), (Rgb{255, 255, 255})) << "the shadow goes with its figure";
 }
 
+TEST_F(RendererTest, EachFigureTakesItsNearOrFarFormByItsOwnDistanceFromTheCamera) {
+    AddCamera({0, 0, -kFarDistance});
+    const auto near = static_cast<std::int64_t>(BuildMesh(MeshKind::Character).triangleCount());
+    const auto far = static_cast<std::int64_t>(BuildFarMesh(MeshKind::Character).triangleCount());
+    const auto gun = static_cast<std::int64_t>(BuildMesh(MeshKind::Gun).triangleCount());
+    struct Case {
+        float z;  // the figure's distance from the camera is kFarDistance + z
+        std::int64_t figure;
+        std::int64_t guns;
+    };
+    for (const Case c : {Case{-0.5f, near, gun}, Case{0.5f, far, 0}, Case{30.0f, far, 0}}) {
+        engine.world.DestroyAll();
+        AddCamera({0, 0, -kFarDistance});
+        AddMesh(MeshKind::Character, {0, 0, c.z}, kWhite);
+        AddMesh(MeshKind::Gun, {0, 0, c.z}, kWhite).transform().SetLocalScale(Vec3(0.1f));
+        engine.Frames(1);
+        Render();
+        SCOPED_TRACE(c.z);
+        EXPECT_EQ(renderer->stats().triangles, c.figure + c.guns + 2) << "and its shadow";
+        EXPECT_EQ(renderer->stats().drawCalls, c.guns > 0 ? 3 : 2) << "a far gun is not drawn at all";
+    }
+    // Near and far in one frame: one call for each form.
+    AddMesh(MeshKind::Character, {1, 0, -1}, kWhite);
+    Render();
+    EXPECT_EQ(renderer->stats().triangles, far + near + 2 * 2);
+    EXPECT_EQ(renderer->stats().drawCalls, 3);
+}
+
 TEST_F(RendererTest, WithoutAMainCameraAStandInViewShowsSkyAndGround) {
     Render();
     EXPECT_TRUE(renderer->placeholderView());
