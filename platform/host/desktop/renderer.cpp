@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -216,8 +217,31 @@ void GlRenderer::Capture(const World& world, std::span<const OverlayItem> overla
     stats_.captureMilliseconds = MillisecondsSince(start);
 }
 
+bool GlRenderer::FirstShadowAt(Vec3 ground) {
+    constexpr float kCell = 0.08f;  // well under a crowd's spacing: only figures on one spot share
+    const auto cx = static_cast<std::int64_t>(std::floor(ground.x / kCell));
+    const auto cz = static_cast<std::int64_t>(std::floor(ground.z / kCell));
+    const std::uint64_t key = (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cz & 0xFFFFFFFF);
+    const std::size_t mask = shadowCells_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    for (std::size_t probe = 0; probe < 16; ++probe, at = (at + 1) & mask) {
+        ShadowCell& cell = shadowCells_[at];
+        if (cell.stamp != shadowStamp_) {
+            cell = {key, shadowStamp_};
+            return true;
+        }
+        if (cell.key == key) return false;
+    }
+    return true;  // a crowded table: better a darker spot than a missing shadow
+}
+
 void GlRenderer::PlanShadows() {
     shadows_.clear();
+    if (shadowCells_.empty()) shadowCells_.resize(8192);
+    if (++shadowStamp_ == 0) {
+        for (ShadowCell& cell : shadowCells_) cell.stamp = 0;
+        shadowStamp_ = 1;
+    }
     for (const InstanceBatch& b : drawList_.batches()) {
         const auto footprint = ShadowFootprint(b.mesh);
         if (!footprint) continue;
@@ -232,7 +256,7 @@ void GlRenderer::PlanShadows() {
             model[1] = Vec4(along, 0.0f);
             model[2] = Vec4(0.0f, 1.0f, 0.0f, 0.0f);
             model[3] = i.model * Vec4(footprint->centre, 1.0f) + Vec4(0.0f, 0.005f, 0.0f, 0.0f);
-            shadows_.push_back({model, kShadowColour});
+            if (FirstShadowAt(Vec3(model[3]))) shadows_.push_back({model, kShadowColour});
         }
     }
 }

@@ -119,6 +119,15 @@ private:
     // Lit instances whose colour is not opaque, taken out of their batch, per mesh kind.
     std::array<std::vector<Instance>, kMeshKindCount> litBlended_;
     std::vector<Instance> shadows_;  // one blob under each figure
+    // Ground cells that already have a shadow this frame (open addressing, stamped by frame),
+    // so figures standing on one spot darken it once, not once each.
+    struct ShadowCell {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<ShadowCell> shadowCells_;
+    std::uint32_t shadowStamp_ = 0;
+    [[nodiscard]] bool FirstShadowAt(Vec3 ground);
     std::vector<MeshDraw> meshDraws_;  // opaque ones first
     CameraView view_;
     bool placeholder_ = false;

@@ -276,7 +276,7 @@ Mat4 IntoUnitBox(float width) {
 }
 
 // A crowd is thousands strong, so a figure is counted in triangles: faces that the body or the
-// ground hides are left out. With the prefab's gun (10) a member is 60 near and 18 far.
+// ground hides are left out. With the prefab's gun (10, far 2) a member is 60 near and 20 far.
 MeshData Character() {
     MeshBuilder b;
     b.SetTransform(IntoUnitBox(0.49f));
@@ -598,7 +598,12 @@ bool HasFarForm(MeshKind kind) { return kind == MeshKind::Character || kind == M
 MeshData BuildFarMesh(MeshKind kind) {
     switch (kind) {
         case MeshKind::Character: return CharacterFar();
-        case MeshKind::Gun: return {};  // a few pixels of dark grey: not worth a triangle
+        case MeshKind::Gun: {
+            // Its top: a dark stroke beside the body is all a few pixels show of it.
+            MeshBuilder b;
+            b.Box(Vec3(0.0f), Vec3(1.0f), kTop);
+            return Welded(b.Take());
+        }
         default: return BuildMesh(kind);
     }
 }

@@ -255,8 +255,7 @@ TEST_F(RendererTest, SpritesAndLabelsTakeOneCallEachWhateverTheirNumber) {
 TEST_F(RendererTest, FiguresCastASoftShadowAtTheirFeetInOneMoreCall) {
     AddCamera({0, 4, -4}, {45, 0, 0});  // above and behind, as the game's camera
     AddMesh(MeshKind::Plane, {0, 0, 0}, kWhite, Shader::Unlit).transform().SetLocalScale(Vec3(20.0f));
-    MeshRenderer& figure = AddMesh(MeshKind::Character, {0.0f, 0.9f, 0.0f}, {0, 0, 1, 1});
-    figure.transform().SetLocalScale({0.88f, 1.8f, 0.88f});
+    AddMesh(MeshKind::Character, {0.0f, 0.9f, 0.0f}, {0, 0, 1, 1}).transform().SetLocalScale({0.88f, 1.8f, 0.88f});
     Render();
     EXPECT_EQ(renderer->stats().drawCalls, 3) << "plane, figure, shadows";
     // Just in front of the feet, between them and the camera.
@@ -265,37 +264,38 @@ TEST_F(RendererTest, FiguresCastASoftShadowAtTheirFeetInOneMoreCall) {
     EXPECT_GT(shade[0], 80) << "but see-through";
     EXPECT_EQ(shade[0], shade[2]) << "grey: the ground's own colour, darkened";
     EXPECT_EQ(At(10, 10), (Rgb{255, 255, 255})) << "nothing away from the figure";
-    figure.transform().SetPosition({0.0f, 0.9f, 3.0f});
+    // An end fight stands every member past its formation's last slot on that slot.
+    for (int i = 0; i < 20; ++i) AddMesh(MeshKind::Character, {0.0f, 0.9f, 0.0f}, {0, 0, 1, 1}).transform().SetLocalScale({0.88f, 1.8f, 0.88f});
+    Render();
+    EXPECT_EQ(At(kWidth / 2, 44), shade) << "figures on one spot darken it as one does";
+    engine.world.DestroyAll();
+    AddCamera({0, 4, -4}, {45, 0, 0});
+    AddMesh(MeshKind::Plane, {0, 0, 0}, kWhite, Shader::Unlit).transform().SetLocalScale(Vec3(20.0f));
+    AddMesh(MeshKind::Character, {0.0f, 0.9f, 3.0f}, {0, 0, 1, 1}).transform().SetLocalScale({0.88f, 1.8f, 0.88f});
     Render();
     EXPECT_EQ(At(kWidth / 2, 44), (Rgb{255, 255, 255})) << "the shadow goes with its figure";
 }
 
 TEST_F(RendererTest, EachFigureTakesItsNearOrFarFormByItsOwnDistanceFromTheCamera) {
-    AddCamera({0, 0, -kFarDistance});
-    const auto near = static_cast<std::int64_t>(BuildMesh(MeshKind::Character).triangleCount());
-    const auto far = static_cast<std::int64_t>(BuildFarMesh(MeshKind::Character).triangleCount());
-    const auto gun = static_cast<std::int64_t>(BuildMesh(MeshKind::Gun).triangleCount());
-    struct Case {
-        float z;  // the figure's distance from the camera is kFarDistance + z
-        std::int64_t figure;
-        std::int64_t guns;
-    };
-    for (const Case c : {Case{-0.5f, near, gun}, Case{0.5f, far, 0}, Case{30.0f, far, 0}}) {
+    const auto count = [](const MeshData& m) { return static_cast<std::int64_t>(m.triangleCount()); };
+    const std::int64_t near = count(BuildMesh(MeshKind::Character)) + count(BuildMesh(MeshKind::Gun));
+    const std::int64_t far = count(BuildFarMesh(MeshKind::Character)) + count(BuildFarMesh(MeshKind::Gun));
+    // The figure's distance from the camera is kFarDistance + z.
+    for (const float z : {-0.5f, 0.5f, 30.0f}) {
         engine.world.DestroyAll();
         AddCamera({0, 0, -kFarDistance});
-        AddMesh(MeshKind::Character, {0, 0, c.z}, kWhite);
-        AddMesh(MeshKind::Gun, {0, 0, c.z}, kWhite).transform().SetLocalScale(Vec3(0.1f));
-        engine.Frames(1);
+        AddMesh(MeshKind::Character, {0, 0, z}, kWhite);
+        AddMesh(MeshKind::Gun, {0, 0, z}, kWhite).transform().SetLocalScale(Vec3(0.1f));
         Render();
-        SCOPED_TRACE(c.z);
-        EXPECT_EQ(renderer->stats().triangles, c.figure + c.guns + 2) << "and its shadow";
-        EXPECT_EQ(renderer->stats().drawCalls, c.guns > 0 ? 3 : 2) << "a far gun is not drawn at all";
+        SCOPED_TRACE(z);
+        EXPECT_EQ(renderer->stats().triangles, (z < 0.0f ? near : far) + 2) << "and its shadow";
+        EXPECT_EQ(renderer->stats().drawCalls, 3);
     }
-    // Near and far in one frame: one call for each form.
+    // Near and far in one frame: one call for each form of each kind.
     AddMesh(MeshKind::Character, {1, 0, -1}, kWhite);
     Render();
-    EXPECT_EQ(renderer->stats().triangles, far + near + 2 * 2);
-    EXPECT_EQ(renderer->stats().drawCalls, 3);
+    EXPECT_EQ(renderer->stats().triangles, far + count(BuildMesh(MeshKind::Character)) + 2 * 2);
+    EXPECT_EQ(renderer->stats().drawCalls, 4);
 }
 
 TEST_F(RendererTest, WithoutAMainCameraAStandInViewShowsSkyAndGround) {
