@@ -316,6 +316,10 @@ TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
     auto& particles = fx.AddComponent<ParticleSystem>();
     particles.rateOverTime = 200.0f;
     particles.startLifetime = 0.5f;
+    auto& confetti = engine.world.CreateObject("Confetti").AddComponent<ParticleSystem>();
+    confetti.rateOverTime = 200.0f;
+    confetti.startLifetime = 0.5f;
+    confetti.look = ParticleLook::Confetti;
     auto splat = std::make_shared<Sprite>();
     engine.world.CreateObject("Splat").AddComponent<SpriteRenderer>().sprite = splat;
     engine.world.CreateObject("Label").AddComponent<TextMesh>().text = "+10";
@@ -323,6 +327,7 @@ TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
     auto& fill = AddElement(canvas, {0, 80}, {96, 8}).AddComponent<Image>();
     fill.type = ImageType::Filled;
     fill.fillMethod = FillMethod::Radial360;
+    AddElement(canvas, {10, 40}, {60, 30}).AddComponent<Image>().cornerRadius = 8.0f;
     auto& label = AddElement(canvas, {0, 0}, {96, 30}).AddComponent<Text>();
     label.text = "Level 7";
     label.bestFit = true;
