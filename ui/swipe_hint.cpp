@@ -9,11 +9,24 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time/time.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/game_ui_manager.h"
 
 using namespace platform;
 
 namespace {
 constexpr std::int32_t kFirstLevel = 0;
+
+bool Shown(const ObjectHandle& o) {
+    const GameObject* object = o.get();
+    return object && object->activeInHierarchy();
+}
+
+// Past the run there is nothing to steer: the hint steps aside, unseen, for the next try.
+bool RunOver() {
+    const PlayerController* player = PlayerController::Instance;
+    const GameUIManager* ui = GameUIManager::Instance;
+    return (player && (player->isEnding || player->isLost)) || (ui && (Shown(ui->popupWin) || Shown(ui->popupLose)));
+}
 
 RectTransform* HandRect(const ObjectHandle& hand) {
     GameObject* o = hand.get();
@@ -34,6 +47,10 @@ void SwipeHint::Update() {
     const PlayerController* player = PlayerController::Instance;
     if (player && (player->isSwipeLeft || player->isSwipeRight)) {
         Prefs::SetInt(kSeenKey, 1);
+        Hide();
+        return;
+    }
+    if (RunOver()) {
         Hide();
         return;
     }

@@ -1,6 +1,7 @@
 // SwipeHint: on the first level, a hand sweeping left and right across the screen shows a new
 // player how to split the crowd, until their first swipe. It shows once per save: the store
-// remembers that it was seen under a key of its own, beside (not inside) the saved record.
+// remembers that it was seen under a key of its own, beside (not inside) the saved record. A
+// run that ends (the end fight, a popup) without a swipe only puts it away for that run.
 #pragma once
 
 #include <string_view>

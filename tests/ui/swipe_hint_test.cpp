@@ -41,6 +41,18 @@ TEST_F(SwipeHintTest, TheFirstLevelShowsItUntilTheFirstSwipeAndOncePerSave) {
     EXPECT_FALSE(HintShownAfter(Options(kInGame), kInGame)) << "never again on this save";
 }
 
+TEST_F(SwipeHintTest, ARunThatEndsWithoutASwipePutsItAwayButNotForGood) {
+    Write("start.json", R"([{"t": 3.0, "type": "click", "target": "ButtonStart"}])");
+    RunOptions losing = Options(12.0);
+    losing.layoutFile = THRONG_FIXTURES "/short_lose.json";
+    losing.inputFile = (dir() / "start.json").string();
+    nlohmann::ordered_json dump;
+    EXPECT_FALSE(HintShownAfter(losing, 12.0, &dump)) << "not over the lose popup";
+    ASSERT_TRUE(dump["game"]["popupLose"].get<bool>());
+    EXPECT_FALSE(dump["store"].contains(SwipeHint::kSeenKey));
+    EXPECT_TRUE(HintShownAfter(Options(kInGame), kInGame)) << "the next try shows it again";
+}
+
 TEST_F(SwipeHintTest, OtherLevelsNeverShowIt) {
     RunOptions second = Options(kInGame);
     second.level = 1;
