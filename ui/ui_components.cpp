@@ -18,6 +18,7 @@
 #include "ui/popup_win.h"
 #include "ui/shake.h"
 #include "ui/sound_controller.h"
+#include "ui/swipe_hint.h"
 
 void RegisterUiComponents() {
     SoundController::RegisterType();
@@ -38,4 +39,5 @@ void RegisterUiComponents() {
     CameraPunch::RegisterType();
     FloatingText::RegisterType();
     HitFlash::RegisterType();
+    SwipeHint::RegisterType();
 }

@@ -21,6 +21,7 @@ void RegisterParticleComponents(ComponentRegistry& registry) {
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
         .Field("simulationSpace", &ParticleSystem::simulationSpace)
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("look", &ParticleSystem::look)
         .Custom("enabled", ReadEnabledField)
         .Method("Play", &ParticleSystem::Play)
         .Method("Clear", &ParticleSystem::Clear);

@@ -1,7 +1,11 @@
 #include "platform/particles/particle_system.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
+
+#include <glm/ext/matrix_transform.hpp>
 
 #include "platform/render/draw_list.h"
 #include "platform/scene/world.h"
@@ -16,6 +20,30 @@ constexpr float kGravity = 9.81f;
 constexpr float kMinCycle = 1e-3f;
 
 float Sample(const FloatRange& r, RandomState& rng) { return r.min == r.max ? r.min : rng.Range(r.min, r.max); }
+
+// 0..1 from a float's bits: a particle's own, fixed start values give it a spin of its own.
+float Hash01(float a, float b) {
+    std::uint32_t ua = 0, ub = 0;
+    std::memcpy(&ua, &a, sizeof ua);
+    std::memcpy(&ub, &b, sizeof ub);
+    std::uint32_t x = ua * 0x9E3779B1u ^ ub * 0x85EBCA77u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return static_cast<float>(x & 0xFFFFFFu) / static_cast<float>(0xFFFFFFu);
+}
+
+// A confetti paper: turned about an axis of its own, a turn and a half a second or so.
+Mat4 Tumbling(const Particle& p, Vec3 at) {
+    const float u = Hash01(p.startLifetime, p.size);
+    const float v = Hash01(p.size, p.startLifetime + 1.0f);
+    const float phi = u * 6.2831853f;
+    const Vec3 axis = glm::normalize(Vec3(std::cos(phi), v * 2.0f - 1.0f, std::sin(phi)));
+    const float age = p.startLifetime - p.remainingLifetime;
+    const float angle = (u + age * (6.0f + 6.0f * v)) * 3.14159265f;
+    Mat4 model = glm::rotate(glm::translate(Mat4(1.0f), at), angle, axis);
+    return glm::scale(model, Vec3(p.size));
+}
 
 }  // namespace
 
@@ -156,12 +184,19 @@ void ParticleSystem::SetParticles(std::span<const Particle> in, int count) {
 
 void ParticleSystem::AppendTo(DrawList& out) const {
     if (count_ == 0) return;
-    auto& instances = out.batch(MeshKind::Particle, Shader::Transparent).instances;
+    const bool confetti = look == ParticleLook::Confetti;
+    auto& instances = confetti ? out.batch(MeshKind::Confetti, Shader::Lit).instances
+                               : out.batch(MeshKind::Particle, Shader::Transparent).instances;
     const bool local = simulationSpace == SimulationSpace::Local;
     const Mat4 toWorld = local ? transform().localToWorldMatrix() : Mat4(1.0f);
     for (const Particle& p : particles()) {
+        const Vec4 at = local ? toWorld * Vec4(p.position, 1.0f) : Vec4(p.position, 1.0f);
+        if (confetti) {
+            instances.push_back({Tumbling(p, Vec3(at)), p.color});
+            continue;
+        }
         Mat4 model(p.size);
-        model[3] = local ? toWorld * Vec4(p.position, 1.0f) : Vec4(p.position, 1.0f);
+        model[3] = at;
         instances.push_back({model, p.color});
     }
 }

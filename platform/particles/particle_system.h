@@ -57,6 +57,11 @@ struct EmitShape {
 
 enum class StopBehavior : std::uint8_t { StopEmitting, StopEmittingAndClear };
 
+// How a live particle is drawn: a soft disc facing the camera, or a paper rectangle that
+// tumbles as it falls (its spin follows from its own start values, so drawing draws no
+// random numbers).
+enum class ParticleLook : std::uint8_t { Disc, Confetti };
+
 class ParticleSystem : public Renderer {
 public:
     float duration = 5.0f;
@@ -72,6 +77,7 @@ public:
     float gravityModifier = 0.0f;
     SimulationSpace simulationSpace = SimulationSpace::Local;
     bool playOnAwake = true;
+    ParticleLook look = ParticleLook::Disc;
 
     void Awake() override;
     void OnEnable() override;   // plays when playOnAwake
@@ -102,7 +108,8 @@ public:
     void SetParticles(std::span<const Particle> in) { SetParticles(in, static_cast<int>(in.size())); }
     [[nodiscard]] std::span<const Particle> particles() const { return {buffer_.data(), static_cast<std::size_t>(count_)}; }
 
-    // One "Particle" instance per live particle, at its world position, scaled by its size.
+    // One instance per live particle, at its world position, scaled by its size: a "Particle"
+    // (Transparent), or a lit "Confetti" turned about its own axis by its age.
     void AppendTo(DrawList& out) const override;
 
 private:
@@ -123,6 +130,11 @@ template <>
 struct EnumNames<EmitShapeType> {
     static constexpr std::array values{std::pair{"Sphere", EmitShapeType::Sphere},
                                        std::pair{"Cone", EmitShapeType::Cone}};
+};
+template <>
+struct EnumNames<ParticleLook> {
+    static constexpr std::array values{std::pair{"Disc", ParticleLook::Disc},
+                                       std::pair{"Confetti", ParticleLook::Confetti}};
 };
 template <>
 struct EnumNames<SimulationSpace> {

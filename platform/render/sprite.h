@@ -31,6 +31,7 @@ enum class SpriteShape : std::uint8_t {
     Splat2,
     Splat3,
     Splat4,
+    Hand,  // pointing up, as a finger on a screen
 };
 
 template <>
@@ -41,7 +42,7 @@ struct EnumNames<SpriteShape> {
         std::pair{"diamond", SpriteShape::Diamond}, std::pair{"star", SpriteShape::Star},
         std::pair{"arrow", SpriteShape::Arrow},     std::pair{"splat1", SpriteShape::Splat1},
         std::pair{"splat2", SpriteShape::Splat2},   std::pair{"splat3", SpriteShape::Splat3},
-        std::pair{"splat4", SpriteShape::Splat4},
+        std::pair{"splat4", SpriteShape::Splat4},   std::pair{"hand", SpriteShape::Hand},
     };
 };
 

@@ -15,6 +15,14 @@ public:
     [[nodiscard]] bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
     // What a tap does: raises onClick when interactable. Returns whether it did.
     bool Press();
+
+    // Held down: a press went down on it and has not come up yet (the renderer draws it pushed
+    // in). Kept by the click processing.
+    [[nodiscard]] bool isPressed() const { return pressed_ && IsInteractable(); }
+    void SetPressed(bool pressed) { pressed_ = pressed; }
+
+private:
+    bool pressed_ = false;
 };
 
 }  // namespace platform

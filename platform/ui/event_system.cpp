@@ -124,16 +124,22 @@ void InstallUiHooks(World& world) {
     world.AddFrameEndHook([&world, pressed] {
         const auto events = Input::State().pointerEvents();
         if (events.empty()) return;
-        if (!UiInputOpen(world)) {
+        auto release = [&pressed] {
+            if (Button* down = pressed->get()) down->SetPressed(false);
             *pressed = nullptr;
+        };
+        if (!UiInputOpen(world)) {
+            release();
             return;
         }
         for (const PointerEvent& event : events) {
             if (event.phase == PointerPhase::Down) {
+                release();
                 *pressed = Ref<Button>(EventSystem::ButtonAt(world, event.position));
+                if (Button* down = pressed->get()) down->SetPressed(true);
             } else if (event.phase == PointerPhase::Up) {
                 Button* down = pressed->get();
-                *pressed = nullptr;
+                release();
                 if (down && EventSystem::ButtonAt(world, event.position) == down) down->Press();
             }
         }

@@ -23,6 +23,9 @@ public:
     // 2 top, 3 left.
     int fillOrigin = 0;
     bool fillClockwise = true;
+    // Rounds a plain rect's corners (panels, buttons), in canvas units; at most half the
+    // shorter side. A sprite's shape is drawn as it is.
+    float cornerRadius = 0.0f;
 
     [[nodiscard]] float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount) { fillAmount_ = ClampFillAmount(amount); }

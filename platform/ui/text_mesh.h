@@ -1,6 +1,8 @@
 // A label in the 3D world, placed by a plain Transform (damage numbers, gate values).
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "platform/math/types.h"
@@ -19,6 +21,17 @@ public:
     int fontSize = 0;  // 0: the default size, 13
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor anchor = TextAnchor::UpperLeft;
+
+    ~TextMesh() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Active and enabled labels of every world, in no set order. Kept as they switch, so the
+    // renderer need not search a scene of thousands of objects for its few labels.
+    [[nodiscard]] static std::span<const TextMesh* const> Enabled();
+
+private:
+    void Unlist();
+    std::ptrdiff_t slot_ = -1;  // place in the enabled list, -1 when not listed
 };
 
 }  // namespace platform

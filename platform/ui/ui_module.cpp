@@ -63,6 +63,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Custom("fillOrigin", ReadFillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
         .Custom("fillAmount", ReadFillAmount)
+        .Field("cornerRadius", &Image::cornerRadius)
         .Field<bool>("raycastTarget", &Image::raycastTarget);
     registry.Register<Button>("Button")
         .Field("interactable", &Button::interactable)

@@ -9,6 +9,7 @@
 #include "combat_fixture.h"
 #include "core/database.h"
 #include "platform/anim/animator.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/sphere_collider.h"
 
@@ -179,6 +180,24 @@ TEST_F(EnemiesTest, TheBossTakesTheLookAndHitPointsOfItsStage) {
     Database::instance->database.currentLevel = 11;
     GameObject& short_ = SpawnInline(R"({"name": "Boss", "components": [{"type": "BossController", "arHP": [5, 6]}]})", {0, 0, 0});
     EXPECT_EQ(short_.GetComponent<BossController>()->maxHP, 50) << "no entry for stage 3: keeps its own";
+}
+
+TEST_F(EnemiesTest, EachBossStageShowsAFigureOfItsOwn) {
+    std::set<MeshKind> seen;
+    for (const int level : {2, 5, 8, 11}) {
+        Database::instance->database.currentLevel = level;
+        GameObject& boss = Spawn("Prefabs/3D/Boss", {0, 0, 58});
+        const auto* b = boss.GetComponent<BossController>();
+        const GameObject* skin = b->arSkin[static_cast<std::size_t>(BossController::StageFor(level))].get();
+        ASSERT_NE(skin, nullptr);
+        const auto* look = skin->GetComponent<MeshRenderer>();
+        ASSERT_NE(look, nullptr) << level;
+        EXPECT_TRUE(seen.insert(look->mesh).second) << "level " << level << " repeats an earlier boss's figure";
+        // Full-size figures stand where the boss stands, so its turn reads as the figure's own.
+        EXPECT_EQ(skin->transform().localPosition(), Vec3(0.0f));
+        EXPECT_EQ(skin->transform().localScale(), Vec3(1.0f));
+        boss.SetActive(false);
+    }
 }
 
 }  // namespace

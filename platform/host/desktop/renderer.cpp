@@ -1,6 +1,8 @@
 #include "platform/host/desktop/renderer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -38,6 +40,12 @@ constexpr GLuint kInstanceColour = 7;
 constexpr Color kPlaceholderSky{0.55f, 0.74f, 0.92f, 1.0f};
 constexpr Color kPlaceholderGround{0.36f, 0.62f, 0.34f, 1.0f};
 constexpr Color kPlaceholderTrack{0.86f, 0.80f, 0.66f, 1.0f};
+
+constexpr Color kShadowColour{0.0f, 0.0f, 0.0f, 0.4f};
+// Where a round quad starts to fade, as a fraction of its width from the centre: particles are
+// discs with a soft rim, shadows soft all the way.
+constexpr float kParticleFade = 0.3f;
+constexpr float kShadowFade = 0.15f;
 
 std::unique_ptr<Font> LoadFont(const std::string& directory, const char* name) {
     std::string error;
@@ -112,34 +120,39 @@ GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::BuildMeshes() {
     for (std::size_t k = 0; k < kMeshKindCount; ++k) {
-        const MeshData data = BuildMesh(static_cast<MeshKind>(k));
-        GpuMesh& mesh = meshes_[k];
-        mesh.vertexArray = MakeVertexArray();
-        mesh.vertices = MakeBuffer();
-        mesh.indices = MakeBuffer();
-        mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-        meshTriangles_[k] = static_cast<std::int64_t>(data.triangleCount());
-        glBindVertexArray(mesh.vertexArray.get());
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, paint)));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-        for (GLuint slot = kInstanceModel; slot <= kInstanceColour; ++slot) {
-            glEnableVertexAttribArray(slot);
-            glVertexAttribDivisor(slot, 1);
-        }
-        InstanceAttributes(0);
+        const auto kind = static_cast<MeshKind>(k);
+        Upload(BuildMesh(kind), meshes_[k]);
+        if (HasFarForm(kind)) Upload(BuildFarMesh(kind), farMeshes_[k]);
     }
     glBindVertexArray(0);
+}
+
+void GlRenderer::Upload(const MeshData& data, GpuMesh& mesh) {
+    mesh.vertexArray = MakeVertexArray();
+    mesh.vertices = MakeBuffer();
+    mesh.indices = MakeBuffer();
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    mesh.triangles = static_cast<std::int64_t>(data.triangleCount());
+    mesh.flat = data.flat;
+    glBindVertexArray(mesh.vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, paint)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    for (GLuint slot = kInstanceModel; slot <= kInstanceColour; ++slot) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribDivisor(slot, 1);
+    }
+    InstanceAttributes(0);
 }
 
 void GlRenderer::BuildAtlas() {
@@ -204,8 +217,52 @@ void GlRenderer::Capture(const World& world, std::span<const OverlayItem> overla
     stats_.captureMilliseconds = MillisecondsSince(start);
 }
 
+bool GlRenderer::FirstShadowAt(Vec3 ground) {
+    constexpr float kCell = 0.08f;  // well under a crowd's spacing: only figures on one spot share
+    const auto cx = static_cast<std::int64_t>(std::floor(ground.x / kCell));
+    const auto cz = static_cast<std::int64_t>(std::floor(ground.z / kCell));
+    const std::uint64_t key = (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cz & 0xFFFFFFFF);
+    const std::size_t mask = shadowCells_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    for (std::size_t probe = 0; probe < 16; ++probe, at = (at + 1) & mask) {
+        ShadowCell& cell = shadowCells_[at];
+        if (cell.stamp != shadowStamp_) {
+            cell = {key, shadowStamp_};
+            return true;
+        }
+        if (cell.key == key) return false;
+    }
+    return true;  // a crowded table: better a darker spot than a missing shadow
+}
+
+void GlRenderer::PlanShadows() {
+    shadows_.clear();
+    if (shadowCells_.empty()) shadowCells_.resize(8192);
+    if (++shadowStamp_ == 0) {
+        for (ShadowCell& cell : shadowCells_) cell.stamp = 0;
+        shadowStamp_ = 1;
+    }
+    for (const InstanceBatch& b : drawList_.batches()) {
+        const auto footprint = ShadowFootprint(b.mesh);
+        if (!footprint) continue;
+        for (const Instance& i : b.instances) {
+            // Flat on the ground under the feet, turned with the figure but never tilted.
+            Vec3 across = Vec3(i.model[0]) * (2.0f * footprint->halfSize.x);
+            Vec3 along = Vec3(i.model[2]) * (2.0f * footprint->halfSize.y);
+            across.y = 0.0f;
+            along.y = 0.0f;
+            Mat4 model(1.0f);
+            model[0] = Vec4(across, 0.0f);
+            model[1] = Vec4(along, 0.0f);
+            model[2] = Vec4(0.0f, 1.0f, 0.0f, 0.0f);
+            model[3] = i.model * Vec4(footprint->centre, 1.0f) + Vec4(0.0f, 0.005f, 0.0f, 0.0f);
+            if (FirstShadowAt(Vec3(model[3]))) shadows_.push_back({model, kShadowColour});
+        }
+    }
+}
+
 void GlRenderer::PlanMeshDraws() {
-    meshDraws_.clear();
+    PlanShadows();
     for (std::size_t k = 0; k < kMeshKindCount; ++k) {
         auto& lit = drawList_.batch(static_cast<MeshKind>(k), Shader::Lit).instances;
         auto& blendedOnes = litBlended_[k];
@@ -215,18 +272,42 @@ void GlRenderer::PlanMeshDraws() {
         }
         if (!blendedOnes.empty()) std::erase_if(lit, [](const Instance& i) { return i.color.a < 1.0f; });
     }
+    meshDraws_.clear();
     std::size_t at = 0;
-    auto plan = [&](MeshKind mesh, bool isLit, bool blended, std::span<const Instance> instances) {
+    auto plan = [&](MeshKind mesh, bool far, bool isLit, bool blended, std::span<const Instance> instances) {
         if (instances.empty()) return;
-        meshDraws_.push_back({mesh, isLit, blended, instances, at});
+        if (far && farMeshes_[static_cast<std::size_t>(mesh)].indexCount == 0) return;
+        meshDraws_.push_back({mesh, far, isLit, blended, instances, at});
         at += instances.size_bytes();
     };
-    for (const InstanceBatch& b : drawList_.batches()) {
-        if (b.shader != Shader::Transparent) plan(b.mesh, b.shader == Shader::Lit, false, b.instances);
+    const float farSquared = kFarDistance * kFarDistance;
+    for (std::size_t s = 0; s < kShaderCount; ++s) {
+        const auto shader = static_cast<Shader>(s);
+        if (shader == Shader::Transparent) continue;
+        for (std::size_t k = 0; k < kMeshKindCount; ++k) {
+            const auto mesh = static_cast<MeshKind>(k);
+            auto& instances = drawList_.batch(mesh, shader).instances;
+            const bool isLit = shader == Shader::Lit;
+            if (!HasFarForm(mesh)) {
+                plan(mesh, false, isLit, false, instances);
+                continue;
+            }
+            // Near ones first; the order within an opaque batch does not matter, so this is a
+            // pass over the batch in place, not a sort.
+            const auto split = std::partition(instances.begin(), instances.end(), [&](const Instance& i) {
+                const Vec3 d = Vec3(i.model[3]) - view_.position;
+                return glm::dot(d, d) < farSquared;
+            });
+            const auto nearCount = static_cast<std::size_t>(split - instances.begin());
+            const std::span<const Instance> all(instances);
+            plan(mesh, false, isLit, false, all.first(nearCount));
+            plan(mesh, true, isLit, false, all.subspan(nearCount));
+        }
     }
-    for (std::size_t k = 0; k < kMeshKindCount; ++k) plan(static_cast<MeshKind>(k), true, true, litBlended_[k]);
+    plan(MeshKind::Shadow, false, false, true, shadows_);
+    for (std::size_t k = 0; k < kMeshKindCount; ++k) plan(static_cast<MeshKind>(k), false, true, true, litBlended_[k]);
     for (const InstanceBatch& b : drawList_.batches()) {
-        if (b.shader == Shader::Transparent) plan(b.mesh, false, true, b.instances);
+        if (b.shader == Shader::Transparent) plan(b.mesh, false, false, true, b.instances);
     }
 }
 
@@ -319,22 +400,31 @@ void GlRenderer::DrawMeshes(bool blended, const Mat4& viewProjection) {
     glUniform2f(glGetUniformLocation(p, "uFog"), lighting_.fogStart, lighting_.fogEnd);
     const GLint billboard = glGetUniformLocation(p, "uBillboard");
     const GLint lit = glGetUniformLocation(p, "uLit");
-    const GLint round = glGetUniformLocation(p, "uRound");
+    const GLint flat = glGetUniformLocation(p, "uFlat");
+    const GLint fade = glGetUniformLocation(p, "uRoundFade");
 
     for (const MeshDraw& d : meshDraws_) {
         if (d.blended != blended) continue;
         const bool particle = d.mesh == MeshKind::Particle;
+        const bool shadow = d.mesh == MeshKind::Shadow;
+        const GpuMesh& mesh = (d.far ? farMeshes_ : meshes_)[static_cast<std::size_t>(d.mesh)];
         glUniform1i(billboard, particle ? 1 : 0);
-        glUniform1i(round, particle ? 1 : 0);
+        glUniform1f(fade, particle ? kParticleFade : shadow ? kShadowFade : -1.0f);
         glUniform1i(lit, d.lit ? 1 : 0);
-        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(d.mesh)];
+        glUniform1i(flat, mesh.flat ? 1 : 0);
+        // Shadows lie on the ground, like decals.
+        if (shadow) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -4.0f);
+        }
         glBindVertexArray(mesh.vertexArray.get());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
         InstanceAttributes(d.firstByte);
         const auto count = static_cast<GLsizei>(d.instances.size());
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+        if (shadow) glDisable(GL_POLYGON_OFFSET_FILL);
         ++stats_.drawCalls;
-        stats_.triangles += meshTriangles_[static_cast<std::size_t>(d.mesh)] * count;
+        stats_.triangles += mesh.triangles * count;
     }
 }
 

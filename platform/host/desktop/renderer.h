@@ -5,8 +5,10 @@
 // host can do it outside any lock the scene needs. Both keep their storage between frames:
 // once warmed up a steady scene costs no allocation.
 //
-// Draw order: opaque meshes (one instanced call per mesh kind and shader), sprites (one
-// call), blended meshes, 3D labels (one call), then the UI (one call). Lit meshes take a
+// Draw order: opaque meshes (one instanced call per mesh kind and shader, and one more for the
+// far form of a kind that has one: a crowd's figures far from the camera), sprites (one
+// call), the figures' blob shadows (one call), blended meshes, 3D labels (one call), then the
+// UI (one call). Lit meshes take a
 // directional sun and sky/ground ambient; Unlit and Transparent show their colour as it is.
 // Blended, after everything opaque: Transparent meshes, and Lit ones whose colour has an alpha
 // below 1 (still lit; one more call for such a kind). 3D labels are ringed dark and write
@@ -31,6 +33,7 @@
 namespace platform {
 
 class World;
+struct MeshData;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -77,10 +80,13 @@ private:
         GlBuffer vertices;
         GlBuffer indices;
         GLsizei indexCount = 0;
+        std::int64_t triangles = 0;
+        bool flat = false;
     };
-    // One instanced call: a mesh kind, how it is shaded, and its instances.
+    // One instanced call: a mesh kind (near or far form), how it is shaded, and its instances.
     struct MeshDraw {
         MeshKind mesh = MeshKind::Cube;
+        bool far = false;
         bool lit = true;
         bool blended = false;
         std::span<const Instance> instances;
@@ -93,6 +99,8 @@ private:
     };
 
     void BuildMeshes();
+    void Upload(const MeshData& data, GpuMesh& mesh);
+    void PlanShadows();
     void BuildAtlas();
     void PlanMeshDraws();
     void DrawMeshes(bool blended, const Mat4& viewProjection);
@@ -110,6 +118,16 @@ private:
     DrawList drawList_;
     // Lit instances whose colour is not opaque, taken out of their batch, per mesh kind.
     std::array<std::vector<Instance>, kMeshKindCount> litBlended_;
+    std::vector<Instance> shadows_;  // one blob under each figure
+    // Ground cells that already have a shadow this frame (open addressing, stamped by frame),
+    // so figures standing on one spot darken it once, not once each.
+    struct ShadowCell {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<ShadowCell> shadowCells_;
+    std::uint32_t shadowStamp_ = 0;
+    [[nodiscard]] bool FirstShadowAt(Vec3 ground);
     std::vector<MeshDraw> meshDraws_;  // opaque ones first
     CameraView view_;
     bool placeholder_ = false;
@@ -122,7 +140,7 @@ private:
     GlProgram spriteProgram_;
     GlProgram flatProgram_;
     std::array<GpuMesh, kMeshKindCount> meshes_;
-    std::array<std::int64_t, kMeshKindCount> meshTriangles_{};
+    std::array<GpuMesh, kMeshKindCount> farMeshes_;  // only the kinds with a far form
     GlBuffer instanceBuffer_;
     std::size_t instanceCapacity_ = 0;
     GlVertexArray spriteArray_;

@@ -5,6 +5,7 @@
 
 #include "platform/scene/handle.h"
 #include "platform/scene/world.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -16,6 +17,14 @@ namespace platform {
 namespace {
 
 constexpr float kDefaultLabelSize = 13.0f;
+// A button held down sinks a little into the screen: smaller about its centre, and darker.
+constexpr float kPressedScale = 0.94f;
+constexpr float kPressedShade = 0.8f;
+
+bool HeldDown(const GameObject& object) {
+    const auto* button = object.GetComponent<Button>();
+    return button && button->isPressed();
+}
 
 Vec2 OnSquare(float degrees) {
     const float a = glm::radians(degrees);
@@ -100,11 +109,13 @@ const Sprite* FlatPainter::SpriteAt(const std::string& path) {
 }
 
 void FlatPainter::PaintCanvases(const World& world, std::vector<FlatVertex>& out) {
+    // The canvases keep their own list, as hit tests read it: no search of the scene.
     canvases_.clear();
-    world.FindObjectsOfType(canvases_);
-    std::erase_if(canvases_, [](const Canvas* c) { return !c->isRootCanvas() || !c->enabled(); });
-    // Insertion sort: stable (the older canvas stays below on ties) and, unlike
-    // std::stable_sort, it needs no buffer; there are only a few canvases.
+    for (Canvas* c : Canvas::Active(world)) {
+        if (c->isRootCanvas()) canvases_.push_back(c);
+    }
+    // Insertion sort: stable (the one switched on first stays below on ties, as hit tests
+    // rank them) and, unlike std::stable_sort, it needs no buffer; there are only a few.
     for (std::size_t i = 1; i < canvases_.size(); ++i) {
         for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
             std::swap(canvases_[j - 1], canvases_[j]);
@@ -118,8 +129,15 @@ void FlatPainter::Walk(const GameObject& object, const UiFrame& parent, bool isR
         if (const auto* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
     }
     UiFrame frame = parent;
+    const float outerShade = shade_;
     if (const auto* rect = object.GetComponent<RectTransform>()) {
         if (!isRoot) frame = rect->FrameWithin(parent);
+        if (HeldDown(object)) {
+            // Shrinks about the rect's centre, children with it.
+            frame.offset += frame.scale * frame.local.center() * (1.0f - kPressedScale);
+            frame.scale *= kPressedScale;
+            shade_ *= kPressedShade;
+        }
         for (const auto& component : object.components()) {
             if (!IsComponentAlive(&object, component.get()) || !component->enabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(component.get())) PaintImage(*image, frame, out);
@@ -128,6 +146,7 @@ void FlatPainter::Walk(const GameObject& object, const UiFrame& parent, bool isR
     }
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject(), frame, false, out);
+    shade_ = outerShade;
 }
 
 void FlatPainter::PaintImage(const Image& image, const UiFrame& frame, std::vector<FlatVertex>& out) {
@@ -140,6 +159,12 @@ void FlatPainter::PaintImage(const Image& image, const UiFrame& frame, std::vect
         }
     }
     if (colour.a <= 0.0f) return;
+    colour = Color(Vec3(colour) * shade_, colour.a);
+    const bool whole = image.type != ImageType::Filled || image.fillAmount() >= 1.0f;
+    if (!shape && whole && image.cornerRadius > 0.0f) {
+        PaintRounded(image, frame, colour, out);
+        return;
+    }
     FillFan(image.type, image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount(), fan_);
     if (fan_.size() < 3) return;
     const Rect& rect = frame.local;
@@ -153,6 +178,32 @@ void FlatPainter::PaintImage(const Image& image, const UiFrame& frame, std::vect
     for (std::size_t i = 1; i + 1 < fan_.size(); ++i) out.insert(out.end(), {hub, vertex(fan_[i]), vertex(fan_[i + 1])});
 }
 
+// Nine pieces: the corners are the four quarters of the circle shape's distance field, the
+// edges and the middle stretch its centre lines, so the edge stays one pixel soft at any size.
+void FlatPainter::PaintRounded(const Image& image, const UiFrame& frame, Color colour, std::vector<FlatVertex>& out) {
+    const Rect& rect = frame.local;
+    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+    const AtlasUv& circle = resources_.shapes[static_cast<std::size_t>(SpriteShape::Circle)];
+    const float radius = std::min(image.cornerRadius, 0.5f * std::min(rect.size.x, rect.size.y));
+    const Vec2 r = Vec2(radius) / rect.size;  // in the rect's unit square
+    const std::array<float, 4> xs{0.0f, r.x, 1.0f - r.x, 1.0f};
+    const std::array<float, 4> ys{0.0f, r.y, 1.0f - r.y, 1.0f};
+    const Vec2 middle = (circle.min + circle.max) * 0.5f;
+    // The unit square's y is up, the atlas's v down.
+    const std::array<float, 4> us{circle.min.x, middle.x, middle.x, circle.max.x};
+    const std::array<float, 4> vs{circle.max.y, middle.y, middle.y, circle.min.y};
+    const auto packed = PackColour(colour);
+    auto vertex = [&](std::size_t i, std::size_t j) {
+        return FlatVertex{Vec3(ToScreen(frame, rect.min + Vec2(xs[i], ys[j]) * rect.size), 0.0f), {us[i], vs[j]}, packed};
+    };
+    for (std::size_t j = 0; j < 3; ++j) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const FlatVertex a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1), d = vertex(i, j + 1);
+            out.insert(out.end(), {a, b, c, a, c, d});
+        }
+    }
+}
+
 void FlatPainter::PaintText(const Text& text, const UiFrame& frame, std::vector<FlatVertex>& out) {
     Font* font = FontFor(text.fontStyle);
     if (!font || text.text.empty() || text.color.a <= 0.0f || text.fontSize <= 0) return;
@@ -161,7 +212,7 @@ void FlatPainter::PaintText(const Text& text, const UiFrame& frame, std::vector<
     if (text.bestFit) request.size = layout_.BestFitSize(*font, resources_.atlas, request);
     quads_.clear();
     layout_.Layout(*font, resources_.atlas, request, &quads_);
-    const auto packed = PackColour(text.color);
+    const auto packed = PackColour(Color(Vec3(text.color) * shade_, text.color.a));
     for (const GlyphQuad& q : quads_) {
         const Vec2 lo = ToScreen(frame, rect.min + q.min);
         const Vec2 hi = ToScreen(frame, rect.min + q.max);
@@ -196,12 +247,11 @@ void FlatPainter::PaintLabels(const World& world, const CameraView& camera, std:
     Vec3 right{camera.view[0][0], 0.0f, camera.view[2][0]};
     right = glm::dot(right, right) > 1e-8f ? glm::normalize(right) : Vec3(1.0f, 0.0f, 0.0f);
     const Vec3 up{0.0f, 1.0f, 0.0f};
-    world.ForEachObject([&](const GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        const auto* label = object.GetComponent<TextMesh>();
-        if (!label || !label->enabled() || label->text.empty() || label->color.a <= 0.0f) return;
+    for (const TextMesh* label : TextMesh::Enabled()) {
+        const GameObject& object = label->gameObject();
+        if (&object.world() != &world || label->text.empty() || label->color.a <= 0.0f) continue;
         Font* font = FontFor(label->fontStyle);
-        if (!font) return;
+        if (!font) continue;
         const float size = label->characterSize * (label->fontSize > 0 ? static_cast<float>(label->fontSize) : kDefaultLabelSize) * 0.1f;
         quads_.clear();
         layout_.Layout(*font, resources_.atlas, {label->text, size, Vec2(0.0f), label->anchor, false}, &quads_);
@@ -217,7 +267,7 @@ void FlatPainter::PaintLabels(const World& world, const CameraView& camera, std:
                       origin + x * q.max.x + y * q.max.y, origin + x * q.min.x + y * q.max.y},
                      q.uv, packed);
         }
-    });
+    }
 }
 
 }  // namespace platform

@@ -65,6 +65,7 @@ public:
 private:
     void Walk(const GameObject& object, const UiFrame& parent, bool isRoot, std::vector<FlatVertex>& out);
     void PaintImage(const Image& image, const UiFrame& frame, std::vector<FlatVertex>& out);
+    void PaintRounded(const Image& image, const UiFrame& frame, Color colour, std::vector<FlatVertex>& out);
     void PaintText(const Text& text, const UiFrame& frame, std::vector<FlatVertex>& out);
     [[nodiscard]] Font* FontFor(FontStyle style) const;
     [[nodiscard]] const Sprite* SpriteAt(const std::string& path);
@@ -75,6 +76,7 @@ private:
     std::vector<Vec2> fan_;
     std::vector<Canvas*> canvases_;
     std::map<std::string, SpriteRef, std::less<>> sprites_;
+    float shade_ = 1.0f;  // below 1 inside a button held down
 };
 
 [[nodiscard]] std::array<std::uint8_t, 4> PackColour(Color colour);

@@ -53,7 +53,8 @@ in vec4 vColour;
 in vec3 vWorld;
 in vec2 vLocal;
 uniform bool uLit;
-uniform bool uRound;
+uniform bool uFlat;
+uniform float uRoundFade;
 uniform vec3 uCameraPosition;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColour;
@@ -66,11 +67,18 @@ void main() {
     vec3 colour = vColour.rgb;
     float alpha = vColour.a;
     if (uLit) {
+        // Flat meshes share their vertices: the face's own normal comes from the surface. It is
+        // turned to the camera, then away again where the camera sees a face from behind (a
+        // see-through gate's far side), as a vertex normal would be.
         vec3 n = normalize(vNormal);
+        if (uFlat) {
+            n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+            if ((dot(n, uCameraPosition - vWorld) < 0.0) == gl_FrontFacing) n = -n;
+        }
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         colour *= ambient + uSunColour * max(dot(n, uTowardsSun), 0.0);
     }
-    if (uRound) alpha *= 1.0 - smoothstep(0.3, 0.5, length(vLocal));
+    if (uRoundFade >= 0.0) alpha *= 1.0 - smoothstep(uRoundFade, 0.5, length(vLocal));
     float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColour = vec4(mix(colour, uFogColour, fog), alpha);
 }

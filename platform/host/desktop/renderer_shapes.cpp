@@ -66,6 +66,21 @@ float Splat(const SplatShape& s, Vec2 p) {
     return d;
 }
 
+float Capsule(Vec2 p, Vec2 a, Vec2 b, float r) {
+    const Vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - r;
+}
+
+// A hand pointing up: the index finger raised, the others folded over the palm, the thumb out.
+float Hand(Vec2 p) {
+    float d = Capsule(p, {-0.12f, 0.05f}, {-0.12f, 0.78f}, 0.15f);
+    d = std::min(d, Box(p - Vec2(0.1f, -0.42f), {0.3f, 0.34f}) - 0.12f);
+    d = std::min(d, Capsule(p, {-0.28f, -0.3f}, {-0.62f, 0.02f}, 0.12f));
+    for (const float x : {0.1f, 0.3f}) d = std::min(d, Capsule(p, {x, -0.1f}, {x, 0.06f}, 0.12f));
+    return d;
+}
+
 }  // namespace
 
 float ShapeDistance(SpriteShape shape, Vec2 p) {
@@ -82,6 +97,7 @@ float ShapeDistance(SpriteShape shape, Vec2 p) {
         case SpriteShape::Splat2: return Splat(kSplats[1], p);
         case SpriteShape::Splat3: return Splat(kSplats[2], p);
         case SpriteShape::Splat4: return Splat(kSplats[3], p);
+        case SpriteShape::Hand: return Hand(p);
     }
     return 1.0f;
 }

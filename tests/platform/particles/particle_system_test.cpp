@@ -149,6 +149,36 @@ TEST_F(ParticleSystemTest, EffectsSteerParticlesByWritingThemBack) {
     EXPECT_EQ(ps.particleCount(), 1) << "a particle written back with no life left is removed";
 }
 
+TEST_F(ParticleSystemTest, ConfettiTumbleByTheirAgeAndDrawNoRandomNumbers) {
+    auto& ps = Make([](ParticleSystem& p) {
+        p.bursts = {{0.0f, 8}};
+        p.startLifetime = FloatRange(2.0f, 3.0f);
+        p.startSize = FloatRange(0.2f, 0.3f);
+        p.startSpeed = 0.0f;
+        p.look = ParticleLook::Confetti;
+    });
+    Run(kFrame);
+    DrawList list;
+    GatherDrawables(world, list);
+    const auto& papers = list.batch(MeshKind::Confetti, Shader::Lit).instances;
+    ASSERT_EQ(papers.size(), 8u);
+    EXPECT_TRUE(list.batch(MeshKind::Particle, Shader::Transparent).instances.empty());
+    // Each turned its own way, scaled by its size, at its place.
+    EXPECT_NE(papers[0].model[0], papers[1].model[0]);
+    EXPECT_NEAR(glm::length(Vec3(papers[0].model[0])), ps.particles()[0].size, 1e-5f);
+    EXPECT_EQ(Vec3(papers[0].model[3]), ps.particles()[0].position);
+    const Mat4 before = papers[0].model;
+    Run(kFrame);
+    GatherDrawables(world, list);
+    EXPECT_NE(list.batch(MeshKind::Confetti, Shader::Lit).instances[0].model[0], before[0]) << "it turns as it ages";
+    // Drawing must not move the game's one generator, or a picture would change the game.
+    Random::Seed(11);
+    GatherDrawables(world, list);
+    const float afterDrawing = Random::Range(0.0f, 1.0f);
+    Random::Seed(11);
+    EXPECT_EQ(Random::Range(0.0f, 1.0f), afterDrawing);
+}
+
 TEST_F(ParticleSystemTest, EmissionFollowsShapeSpaceAndGravity) {
     auto& cone = Make([](ParticleSystem& p) {
         p.shape = {EmitShapeType::Cone, 0.5f, 30.0f};
@@ -234,8 +264,9 @@ TEST_F(ParticleSystemTest, LoadsEveryFieldFromATemplate) {
         "duration": 2, "looping": false, "startLifetime": [0.5, 1], "startSpeed": 3, "startSize": [0.1, 0.2],
         "startColor": "#ff0000", "maxParticles": 64, "rateOverTime": 0, "bursts": [{"time": 0.25, "count": 12}],
         "shape": {"type": "Sphere", "radius": 0.5}, "gravityModifier": 1.5, "simulationSpace": "World",
-        "playOnAwake": false}]})")};
+        "playOnAwake": false, "look": "Confetti"}]})")};
     auto& ps = *Instantiate(t).GetComponent<ParticleSystem>();
+    EXPECT_EQ(ps.look, ParticleLook::Confetti);
     EXPECT_EQ(ps.duration, 2.0f);
     EXPECT_FALSE(ps.looping);
     EXPECT_EQ(ps.startLifetime.min, 0.5f);

@@ -67,6 +67,23 @@ TEST(Click, ReachesTheButtonOnlyWhenDownAndUpLandOnIt) {
     }
 }
 
+TEST_F(ClickTest, AButtonIsHeldDownFromThePressUntilThePointerComesUp) {
+    EXPECT_FALSE(play.isPressed());
+    Frame([&] { input.PointerDown({150, 150}); });
+    EXPECT_TRUE(play.isPressed());
+    Frame([&] { input.PointerMove({600, 600}); });
+    EXPECT_TRUE(play.isPressed()) << "still held where it went down";
+    Frame([&] { input.PointerUp({600, 600}); });
+    EXPECT_FALSE(play.isPressed());
+    EXPECT_EQ(clicks, 0);
+    Frame([&] { input.PointerDown({600, 600}); });
+    EXPECT_FALSE(play.isPressed()) << "a press elsewhere";
+    Frame([&] { input.PointerUp({600, 600}); });
+    Frame([&] { input.PointerDown({150, 150}); });
+    play.interactable = false;
+    EXPECT_FALSE(play.isPressed()) << "a button that cannot be clicked does not look pressed";
+}
+
 TEST_F(ClickTest, TopmostButtonTakesTheClick) {
     int lowerClicks = 0, upperClicks = 0, overlayClicks = 0;
     MakeButton(canvas, "Lower", {500, 500}, {200, 200}, lowerClicks);

@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
@@ -185,6 +186,32 @@ TEST_F(RendererTest, TheUiDrawsOverTheSceneAtItsCanvasScale) {
     EXPECT_EQ(renderer->stats().drawCalls, 1) << "the whole UI in one call; no meshes";
 }
 
+TEST_F(RendererTest, RoundedPanelsLoseTheirCornersAndAHeldButtonSinksAndDarkens) {
+    AddCamera({0, 0, -3});
+    GameObject& canvas = AddCanvas();
+    GameObject& panel = AddElement(canvas, {8, 8}, {80, 80});
+    auto& image = panel.AddComponent<Image>();
+    image.color = {1, 1, 1, 1};
+    image.cornerRadius = 20;
+    Render();
+    EXPECT_EQ(At(9, 9), (Rgb{0, 0, 0})) << "the corner is cut";
+    EXPECT_EQ(At(86, 86), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(48, 48), (Rgb{255, 255, 255}));
+    EXPECT_EQ(At(48, 10), (Rgb{255, 255, 255})) << "the straight edges keep their place";
+    EXPECT_EQ(At(10, 48), (Rgb{255, 255, 255}));
+    EXPECT_EQ(At(17, 17), (Rgb{255, 255, 255})) << "inside the curve";
+
+    auto& button = panel.AddComponent<Button>();
+    button.SetPressed(true);
+    Render();
+    EXPECT_LT(At(48, 48)[0], 230) << "darker";
+    EXPECT_GT(At(48, 48)[0], 150);
+    EXPECT_EQ(At(48, 10), (Rgb{0, 0, 0})) << "and smaller about its centre";
+    button.interactable = false;
+    Render();
+    EXPECT_EQ(At(48, 48), (Rgb{255, 255, 255})) << "a button that cannot be clicked never looks held";
+}
+
 TEST_F(RendererTest, TheHostsOverlayDrawsOverTheUiInTheSameCall) {
     AddCamera({0, 0, -3});
     AddElement(AddCanvas(), {0, 0}, {96, 96}).AddComponent<Image>().color = {1, 0, 0, 1};
@@ -217,13 +244,58 @@ TEST_F(RendererTest, SpritesAndLabelsTakeOneCallEachWhateverTheirNumber) {
         label.fontSize = 20;
         label.characterSize = 0.2f;
     }
-    AddMesh(MeshKind::Character, {0, -1, 2}, kWhite);
+    AddMesh(MeshKind::Cube, {0, -1, 2}, kWhite);
     Render();
     const RenderStats& s = renderer->stats();
     EXPECT_EQ(s.drawCalls, 3);
-    const auto characterTriangles = static_cast<std::int64_t>(BuildMesh(MeshKind::Character).triangleCount());
-    EXPECT_EQ(s.triangles, characterTriangles + 3 * 2 + 5 * 2) << "five glyphs";
+    EXPECT_EQ(s.triangles, 12 + 3 * 2 + 5 * 2) << "five glyphs";
     EXPECT_NE(At(kWidth / 2 - 18, kHeight / 2 - 18), (Rgb{0, 0, 0})) << "the circle splat";
+}
+
+TEST_F(RendererTest, FiguresCastASoftShadowAtTheirFeetInOneMoreCall) {
+    AddCamera({0, 4, -4}, {45, 0, 0});  // above and behind, as the game's camera
+    AddMesh(MeshKind::Plane, {0, 0, 0}, kWhite, Shader::Unlit).transform().SetLocalScale(Vec3(20.0f));
+    AddMesh(MeshKind::Character, {0.0f, 0.9f, 0.0f}, {0, 0, 1, 1}).transform().SetLocalScale({0.88f, 1.8f, 0.88f});
+    Render();
+    EXPECT_EQ(renderer->stats().drawCalls, 3) << "plane, figure, shadows";
+    // Just in front of the feet, between them and the camera.
+    const Rgb shade = At(kWidth / 2, 44);
+    EXPECT_LT(shade[0], 220) << "darker";
+    EXPECT_GT(shade[0], 80) << "but see-through";
+    EXPECT_EQ(shade[0], shade[2]) << "grey: the ground's own colour, darkened";
+    EXPECT_EQ(At(10, 10), (Rgb{255, 255, 255})) << "nothing away from the figure";
+    // An end fight stands every member past its formation's last slot on that slot.
+    for (int i = 0; i < 20; ++i) AddMesh(MeshKind::Character, {0.0f, 0.9f, 0.0f}, {0, 0, 1, 1}).transform().SetLocalScale({0.88f, 1.8f, 0.88f});
+    Render();
+    EXPECT_EQ(At(kWidth / 2, 44), shade) << "figures on one spot darken it as one does";
+    engine.world.DestroyAll();
+    AddCamera({0, 4, -4}, {45, 0, 0});
+    AddMesh(MeshKind::Plane, {0, 0, 0}, kWhite, Shader::Unlit).transform().SetLocalScale(Vec3(20.0f));
+    AddMesh(MeshKind::Character, {0.0f, 0.9f, 3.0f}, {0, 0, 1, 1}).transform().SetLocalScale({0.88f, 1.8f, 0.88f});
+    Render();
+    EXPECT_EQ(At(kWidth / 2, 44), (Rgb{255, 255, 255})) << "the shadow goes with its figure";
+}
+
+TEST_F(RendererTest, EachFigureTakesItsNearOrFarFormByItsOwnDistanceFromTheCamera) {
+    const auto count = [](const MeshData& m) { return static_cast<std::int64_t>(m.triangleCount()); };
+    const std::int64_t near = count(BuildMesh(MeshKind::Character)) + count(BuildMesh(MeshKind::Gun));
+    const std::int64_t far = count(BuildFarMesh(MeshKind::Character)) + count(BuildFarMesh(MeshKind::Gun));
+    // The figure's distance from the camera is kFarDistance + z.
+    for (const float z : {-0.5f, 0.5f, 30.0f}) {
+        engine.world.DestroyAll();
+        AddCamera({0, 0, -kFarDistance});
+        AddMesh(MeshKind::Character, {0, 0, z}, kWhite);
+        AddMesh(MeshKind::Gun, {0, 0, z}, kWhite).transform().SetLocalScale(Vec3(0.1f));
+        Render();
+        SCOPED_TRACE(z);
+        EXPECT_EQ(renderer->stats().triangles, (z < 0.0f ? near : far) + 2) << "and its shadow";
+        EXPECT_EQ(renderer->stats().drawCalls, 3);
+    }
+    // Near and far in one frame: one call for each form of each kind.
+    AddMesh(MeshKind::Character, {1, 0, -1}, kWhite);
+    Render();
+    EXPECT_EQ(renderer->stats().triangles, far + count(BuildMesh(MeshKind::Character)) + 2 * 2);
+    EXPECT_EQ(renderer->stats().drawCalls, 4);
 }
 
 TEST_F(RendererTest, WithoutAMainCameraAStandInViewShowsSkyAndGround) {
@@ -244,6 +316,10 @@ TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
     auto& particles = fx.AddComponent<ParticleSystem>();
     particles.rateOverTime = 200.0f;
     particles.startLifetime = 0.5f;
+    auto& confetti = engine.world.CreateObject("Confetti").AddComponent<ParticleSystem>();
+    confetti.rateOverTime = 200.0f;
+    confetti.startLifetime = 0.5f;
+    confetti.look = ParticleLook::Confetti;
     auto splat = std::make_shared<Sprite>();
     engine.world.CreateObject("Splat").AddComponent<SpriteRenderer>().sprite = splat;
     engine.world.CreateObject("Label").AddComponent<TextMesh>().text = "+10";
@@ -251,6 +327,7 @@ TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
     auto& fill = AddElement(canvas, {0, 80}, {96, 8}).AddComponent<Image>();
     fill.type = ImageType::Filled;
     fill.fillMethod = FillMethod::Radial360;
+    AddElement(canvas, {10, 40}, {60, 30}).AddComponent<Image>().cornerRadius = 8.0f;
     auto& label = AddElement(canvas, {0, 0}, {96, 30}).AddComponent<Text>();
     label.text = "Level 7";
     label.bestFit = true;

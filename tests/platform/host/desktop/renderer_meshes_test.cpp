@@ -59,10 +59,13 @@ bool ClosedAndConsistent(const MeshData& mesh) {
 }
 
 TEST(RendererMeshes, EveryKindIsWellFormedAndWoundOutward) {
-    for (std::size_t k = 0; k < kMeshKindCount; ++k) {
-        const auto kind = static_cast<MeshKind>(k);
-        SCOPED_TRACE(std::string(MeshKindName(kind)));
-        const MeshData mesh = BuildMesh(kind);
+    for (std::size_t k = 0; k < 2 * kMeshKindCount; ++k) {
+        const auto kind = static_cast<MeshKind>(k % kMeshKindCount);
+        const bool far = k >= kMeshKindCount;
+        if (far && !HasFarForm(kind)) continue;
+        SCOPED_TRACE(std::string(MeshKindName(kind)) + (far ? " far" : ""));
+        const MeshData mesh = far ? BuildFarMesh(kind) : BuildMesh(kind);
+        if (far && mesh.indices.empty()) continue;  // not drawn far away
         ASSERT_FALSE(mesh.indices.empty());
         ASSERT_EQ(mesh.indices.size() % 3, 0u);
         for (const std::uint16_t i : mesh.indices) ASSERT_LT(i, mesh.vertices.size());
@@ -116,8 +119,9 @@ TEST(RendererMeshes, PiecesAndFiguresHaveTheSizesScenesScaleThemFrom) {
                           Case{MeshKind::Quad, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, 0.0f},
                           Case{MeshKind::Step, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
                           Case{MeshKind::Character, Vec3(-0.5f), Vec3(0.5f), 0.15f, false},
-                          Case{MeshKind::Boss, Vec3(-0.5f), Vec3(0.5f), 0.15f, false},
-                          Case{MeshKind::Bullet, {-0.05f, -0.05f, -0.15f}, {0.05f, 0.05f, 0.15f}, 0.01f},
+                          Case{MeshKind::Gun, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
+                          Case{MeshKind::Bullet, {-0.02f, -0.015f, -0.13f}, {0.02f, 0.015f, 0.13f}, 1e-5f},
+                          Case{MeshKind::Confetti, {-0.3f, -0.15f, 0.0f}, {0.3f, 0.15f, 0.0f}, 1e-5f},
                           Case{MeshKind::Gate, {-2.0f, 0.0f, -0.08f}, {2.0f, 3.0f, 0.08f}, 1e-5f},
                           Case{MeshKind::Castle, {-4.25f, 0.0f, -2.2f}, {4.25f, 7.0f, 2.0f}, 0.05f},
                           // A pit lies on the track: nothing of it may sink under the track's top.
@@ -136,10 +140,51 @@ TEST(RendererMeshes, PiecesAndFiguresHaveTheSizesScenesScaleThemFrom) {
     }
     // Figures stand exactly on the box's floor, so a prefab's offset puts their feet on the ground.
     EXPECT_NEAR(BoundsOf(BuildMesh(MeshKind::Character)).min.y, -0.5f, 1e-5f);
-    EXPECT_NEAR(BoundsOf(BuildMesh(MeshKind::Boss)).min.y, -0.5f, 1e-5f);
+    EXPECT_NEAR(BoundsOf(BuildFarMesh(MeshKind::Character)).min.y, -0.5f, 1e-5f);
+    EXPECT_NEAR(BoundsOf(BuildFarMesh(MeshKind::Character)).max.y, 0.5f, 0.02f) << "as tall far as near";
     EXPECT_EQ(BuildMesh(MeshKind::Plane).vertices[0].normal, Vec3(0, 1, 0));
     // Quads face the camera that looks along +z.
     EXPECT_EQ(BuildMesh(MeshKind::Quad).vertices[0].normal, Vec3(0, 0, -1));
+}
+
+TEST(RendererMeshes, EachBossStageStandsOnTheGroundThreeToFiveMembersHighWithAShapeOfItsOwn) {
+    // A member is its figure's 0.45 (the prefabs' scale); a boss is full size.
+    constexpr float member = 0.45f;
+    std::vector<Bounds> seen;
+    for (const MeshKind kind : {MeshKind::Boss, MeshKind::BossKnight, MeshKind::BossGolem, MeshKind::BossWarlord}) {
+        SCOPED_TRACE(std::string(MeshKindName(kind)));
+        const MeshData mesh = BuildMesh(kind);
+        const Bounds b = BoundsOf(mesh);
+        EXPECT_NEAR(b.min.y, 0.0f, 1e-5f) << "feet on the ground";
+        EXPECT_GE(b.max.y, 3.0f * member);
+        EXPECT_LE(b.max.y, 5.0f * member);
+        // The barrel (the prefab's part, z 0.3 to 0.9 at y 0.25) comes out of the figure's breech.
+        EXPECT_LT(b.max.z, 0.6f);
+        for (const Bounds& other : seen) {
+            EXPECT_GT(glm::length(b.max - other.max) + glm::length(b.min - other.min), 0.2f) << "an outline of its own";
+        }
+        seen.push_back(b);
+        EXPECT_TRUE(ShadowFootprint(kind).has_value());
+    }
+}
+
+// What a crowd costs to draw: the member (figure and gun) near and far, the bullets it fires.
+TEST(RendererMeshes, ACrowdIsCheapNearCheaperFarAndItsBulletsAreAFewTriangles) {
+    const auto triangles = [](const MeshData& m) { return m.triangleCount(); };
+    EXPECT_LE(triangles(BuildMesh(MeshKind::Character)) + triangles(BuildMesh(MeshKind::Gun)), 60u);
+    EXPECT_LE(triangles(BuildFarMesh(MeshKind::Character)) + triangles(BuildFarMesh(MeshKind::Gun)), 20u);
+    EXPECT_LT(triangles(BuildFarMesh(MeshKind::Character)), triangles(BuildMesh(MeshKind::Character)));
+    EXPECT_LE(triangles(BuildMesh(MeshKind::Bullet)), 4u);
+    EXPECT_LE(triangles(BuildMesh(MeshKind::Shadow)), 2u);
+    EXPECT_FALSE(HasFarForm(MeshKind::Bullet)) << "a tracer is as cheap as it gets";
+    EXPECT_FALSE(HasFarForm(MeshKind::Boss));
+    // Shared vertices: a box is its 8 corners, a figure fewer vertices than triangles.
+    EXPECT_EQ(BuildMesh(MeshKind::Cube).vertices.size(), 8u);
+    for (const MeshKind kind : {MeshKind::Character, MeshKind::Tree, MeshKind::Castle, MeshKind::Boss}) {
+        const MeshData mesh = BuildMesh(kind);
+        EXPECT_TRUE(mesh.flat);
+        EXPECT_LT(mesh.vertices.size(), mesh.triangleCount()) << MeshKindName(kind);
+    }
 }
 
 }  // namespace
