@@ -233,6 +233,7 @@ TEST_F(SaveKillTest, ARunningStoreKeepsTheLastCommittedOrTheNextRecordAfterEvery
         level = KillAndCheck(op, level, std::chrono::microseconds(delayMicros(random)));
         if (HasFailure()) return;
     }
+    RecordProperty("level_reached", level);
     EXPECT_GT(level, 0);
 }
 
