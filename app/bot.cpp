@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/commands.h"
 #include "app/game_app.h"
 #include "platform/display/display.h"
 #include "combat/enemy_group_controller.h"
@@ -20,6 +21,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/numeric.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui_queries.h"
 #include "ui/game_ui_manager.h"
@@ -298,7 +300,8 @@ const std::int64_t kStartOfPlay = TicksFromCivil({2026, 1, 1, 9, 0, 0});
 
 // Plays levels in a row on one app, through the popups, as a player would: each row ends when
 // the next level's scene has loaded (or the run gives up on a level that never ends).
-std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, int& coins) {
+std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, int& coins, std::ostream& err,
+                                    bool& saved) {
     RunOptions run;
     run.seed = o.seed;
     run.dt = o.dt;
@@ -332,7 +335,7 @@ std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, i
             if (static_cast<int>(rows.size()) >= o.levels) break;
             level = gm->gameObject().handle();
             row = AutoplayRow{};
-            row.level = Database::instance->database.currentLevel + 1;
+            row.level = SaturatingAdd(Database::instance->database.currentLevel, 1);
             row.layout = gm->layoutNumber;
             coinsBefore = Database::instance->database.currentCoin;
             levelBegan = now;
@@ -361,6 +364,7 @@ std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, i
     }
     app.host().SetBeforeStep(nullptr);
     app.Quit();
+    saved = ReportUnsavedRun(app.store(), "throng autoplay: ", err);
     return rows;
 }
 
@@ -418,7 +422,8 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
         out << std::left << std::setw(7) << "level" << std::setw(8) << "layout" << std::setw(8) << "crowd"
             << std::setw(15) << "result" << std::setw(10) << "time" << "reward\n";
         int savedLevel = 0, coins = 0, paid = 0;
-        const auto rows = PlayLevels(o, savedLevel, coins);
+        bool saved = true;
+        const auto rows = PlayLevels(o, savedLevel, coins, err, saved);
         bool allEnded = static_cast<int>(rows.size()) == o.levels;
         for (const AutoplayRow& row : rows) {
             if (row.result == "stuck") allEnded = false;
@@ -429,9 +434,9 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
                 << std::setw(15) << row.result << std::setw(10) << time.str() << row.reward << "\n";
         }
         // The saved level counts from 0, so after twelve wins it reads 12 and the player sees 13.
-        out << "level " << savedLevel + 1 << " (saved " << savedLevel << "), coins " << coins << " (paid " << paid
-            << ")\n";
-        const int failures = allEnded ? 0 : 1;
+        out << "level " << SaturatingAdd(savedLevel, 1) << " (saved " << savedLevel << "), coins " << coins
+            << " (paid " << paid << ")\n";
+        const int failures = allEnded && saved ? 0 : 1;
         return failures == 0 ? 0 : 1;
     } catch (const StartupError& e) {
         err << "throng autoplay: " << e.what() << "\n";

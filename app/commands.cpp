@@ -15,6 +15,8 @@
 #include "platform/scene/load_context.h"
 #include "platform/store/key_value_store.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/console.h"
+#include "platform/sys/numeric.h"
 
 namespace {
 
@@ -52,6 +54,16 @@ T ParseNumber(const std::string& option, const std::string& text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) throw UsageError(option + " expects a number, not '" + text + "'");
     return value;
+}
+
+// The saved level the command line may set (zero-based, as stored).
+int ParseLevel(const std::string& option, const std::string& text) {
+    int level = -1;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, level);
+    if (ec != std::errc() || ptr != end || level < 0 || level > kMaxCurrentLevel)
+        throw UsageError(option + " expects a level from 0 to " + std::to_string(kMaxCurrentLevel) + ", not '" + text + "'");
+    return level;
 }
 
 double ParseSeconds(const std::string& option, const std::string& text) {
@@ -105,7 +117,7 @@ RunOptions ParseSimOptions(const std::vector<std::string>& args) {
             return args[++i];
         };
         if (a == "--level") {
-            o.level = ParseNumber<int>(a, value());
+            o.level = ParseLevel(a, value());
         } else if (a == "--seed") {
             o.seed = ParseNumber<std::uint64_t>(a, value());
         } else if (a == "--dt") {
@@ -173,13 +185,19 @@ WindowRunOptions ParseWindowOptions(const std::vector<std::string>& args) {
         else if (a == "--size") std::tie(o.width, o.height) = ParseSize(a, value());
         else if (a == "--seconds") o.seconds = ParseSeconds(a, value());
         else if (a == "--layout") o.layoutFile = value();
-        else if (a == "--level") o.level = ParseNumber<int>(a, value());
+        else if (a == "--level") o.level = ParseLevel(a, value());
         else throw UsageError("unknown option '" + a + "'");
     }
     return o;
 }
 
 }  // namespace
+
+bool ReportUnsavedRun(const platform::KeyValueStore& store, std::string_view prefix, std::ostream& err) {
+    if (store.LastWriteError().empty()) return true;
+    err << prefix << "the last save did not reach " << store.Path().string() << ": " << store.LastWriteError() << "\n";
+    return false;
+}
 
 int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     RunOptions options;
@@ -211,10 +229,11 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         app.Quit();
         const auto& t = app.world().time();
         out << "sim: " << t.frameCount << " frames, " << t.unscaledTime << " s";
-        if (Database::instance) out << ", level " << Database::instance->database.currentLevel + 1;
+        if (Database::instance) out << ", level " << platform::SaturatingAdd(Database::instance->database.currentLevel, 1);
         if (!stoppedAt.empty()) out << ", stopped at the " << stoppedAt << " popup";
         out << "\n";
         if (!options.dumpFile.empty() && !WriteDumpFile(app.session(), options.dumpFile, err)) return 1;
+        if (!ReportUnsavedRun(app.store(), "throng sim: ", err)) return 1;
         // A run that never reached the popup it waited for did not do what was asked.
         if (!options.until.empty() && !reached) {
             err << "throng sim: no " << options.until << " popup within " << options.seconds << " s\n";
@@ -284,7 +303,7 @@ int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 err << "throng prefs: '" << value << "' is not " << (kind == Kind::Int ? "a whole number" : "a number") << "\n";
                 return 2;
             }
-            return 0;
+            return ReportUnsavedRun(store, "throng prefs: ", err) ? 0 : 1;
         }
     } catch (const platform::StoreError& e) {
         err << "throng prefs: " << e.what() << "\n";
@@ -338,10 +357,33 @@ int RunShotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return RunShot(options, out, err);
 }
 
+namespace {
+
+// Warnings reach the user's stderr as well as the log for as long as a command runs.
+class WarningsTo {
+public:
+    explicit WarningsTo(std::ostream* stream) { platform::Console::SetWarningStream(stream); }
+    ~WarningsTo() { platform::Console::SetWarningStream(nullptr); }
+    WarningsTo(const WarningsTo&) = delete;
+    WarningsTo& operator=(const WarningsTo&) = delete;
+};
+
+}  // namespace
+
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return RunWindowCommand({}, out, err);
+    if (args.empty()) {
+        const WarningsTo warnings(&err);
+        return RunWindowCommand({}, out, err);
+    }
     const std::string& command = args[0];
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    // --quiet keeps warnings in the log only, wherever it stands after the command.
+    std::vector<std::string> rest;
+    bool quiet = false;
+    for (auto it = args.begin() + 1; it != args.end(); ++it) {
+        if (*it == "--quiet") quiet = true;
+        else rest.push_back(*it);
+    }
+    const WarningsTo warnings(quiet ? nullptr : &err);
     if (command == "sim") return RunSim(rest, out, err);
     if (command == "window") return RunWindowCommand(rest, out, err);
     if (command == "shot") return RunShotCommand(rest, out, err);

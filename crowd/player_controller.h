@@ -49,7 +49,8 @@ public:
     platform::Ref<platform::Camera> mainCamera;
     std::int32_t totalCountAll = 0;
     // Ceiling on living members: a gate never spawns past it.
-    std::int32_t maxCrowd = 3000;
+    static constexpr std::int32_t kMaxCrowd = 3000;
+    std::int32_t maxCrowd = kMaxCrowd;
 
     void Swipe();
     void JumpToLeft();

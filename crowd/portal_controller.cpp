@@ -1,5 +1,8 @@
 #include "crowd/portal_controller.h"
 
+#include <limits>
+
+#include "crowd/player_controller.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/text_mesh.h"
 
@@ -27,6 +30,7 @@ void PortalController::RegisterType() {
     ComponentRegistry::Instance()
         .Register<PortalController>("PortalController")
         .Field("typeCalculate", &PortalController::typeCalculate)
-        .Field("totalCount", &PortalController::totalCount)
+        .Field("totalCount", &PortalController::totalCount, std::numeric_limits<std::int32_t>::min(),
+               PlayerController::kMaxCrowd)
         .Method("SetItemValue", &PortalController::SetItemValue);
 }
