@@ -1,11 +1,13 @@
 // Database start-up on whatever the store holds. The input is the text under "DATABASE", then
 // after a NUL byte the text under "DATE_INITIALIZED"; an input that begins as an SQLite file is
-// the store's whole file instead. Whatever it is, start-up must end with a live record that is
-// saved and reads back the same, and a text it cannot read must be kept.
+// the store's whole file instead. Whatever it is, start-up must end with a live record that the
+// next save writes so that it reads back the same, and a stored text that start-up could not
+// take as it stood must be kept.
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/database.h"
 #include "fuzz_support.h"
@@ -45,15 +47,20 @@ void StartUp(KeyValueStore& store, std::optional<std::string_view> recordText) {
     static Engine engine;
     Prefs::Bind(&store);
     GameObject& object = engine.world.CreateObject("Database");
-    const Database& db = object.AddComponent<Database>();
-    GameData again;
-    if (!GameData::Parse(store.GetString("DATABASE"), again)) Broken("start-up left a record it cannot read back");
-    if (again.ToText() != db.database.ToText()) Broken("the saved record differs from the live one");
+    Database& db = object.AddComponent<Database>();
+    // Whatever start-up had to change from the stored text, the text itself is kept.
     if (recordText) {
-        GameData ignored;
-        if (!GameData::Parse(*recordText, ignored) && !KeptSomewhere(store, *recordText))
-            Broken("an unreadable record was not kept");
+        GameData stored;
+        std::vector<std::string> refused;
+        const bool readable = GameData::Parse(*recordText, stored, refused);
+        const bool changed = !readable || !refused.empty() || stored.ToText() != db.database.ToText();
+        if (changed && !KeptSomewhere(store, *recordText)) Broken("a stored record start-up changed was not kept");
     }
+    // The next save moment writes a record that reads back as the live one.
+    db.SaveData();
+    GameData again;
+    if (!GameData::Parse(store.GetString("DATABASE"), again)) Broken("a saved record does not read back");
+    if (again.ToText() != db.database.ToText()) Broken("the saved record differs from the live one");
     engine.world.DestroyImmediate(object);
     Prefs::Bind(nullptr);
 }
