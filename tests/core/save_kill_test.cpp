@@ -198,7 +198,9 @@ protected:
         const std::int32_t committed = killed.lastCommitted.value_or(before);
         const std::int32_t now = r.record ? r.record->currentLevel : -1;
         // The level and the coins are one record: they move together or not at all.
-        if (r.record) EXPECT_EQ(r.record->currentCoin, r.record->currentLevel * kCoinsPerLevel);
+        if (r.record) {
+            EXPECT_EQ(r.record->currentCoin, r.record->currentLevel * kCoinsPerLevel);
+        }
         EXPECT_GE(now, before) << "the level went back";
         EXPECT_TRUE(now == committed || now == committed + 1) << "reopened level " << now << ", last committed " << committed;
         return now;
