@@ -27,6 +27,7 @@ using fuzz::Broken;
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 
 bool KeptSomewhere(const KeyValueStore& store, std::string_view text) {
+    if (store.GetString("DATABASE") == text) return true;  // not replaced (yet)
     for (const StoreEntry& e : store.Entries()) {
         if (e.key.starts_with("DATABASE_BACKUP_") && e.type == ValueType::String && e.value == text) return true;
     }
@@ -56,8 +57,16 @@ void StartUp(KeyValueStore& store, std::optional<std::string_view> recordText) {
         const bool changed = !readable || !refused.empty() || stored.ToText() != db.database.ToText();
         if (changed && !KeptSomewhere(store, *recordText)) Broken("a stored record start-up changed was not kept");
     }
-    // The next save moment writes a record that reads back as the live one.
+    // The next save moment writes a record that reads back as the live one, or fails out loud
+    // (a store file that refuses writes) and leaves the old text where it was.
+    const std::string before = store.GetString("DATABASE");
     db.SaveData();
+    if (!store.LastWriteError().empty()) {
+        if (store.GetString("DATABASE") != before) Broken("a failed save changed the stored record");
+        engine.world.DestroyImmediate(object);
+        Prefs::Bind(nullptr);
+        return;
+    }
     GameData again;
     if (!GameData::Parse(store.GetString("DATABASE"), again)) Broken("a saved record does not read back");
     if (again.ToText() != db.database.ToText()) Broken("the saved record differs from the live one");
