@@ -1,12 +1,14 @@
 // The soak: 48 levels in a row on one app, played by the bot through the popups as autoplay
 // plays them. Memory at level 48 may not exceed memory at level 12 by more than 1 MB: a level
-// leaves nothing behind that the next does not reuse. THRONG_SOAK_LEVELS plays more.
+// leaves nothing behind that the next does not reuse. THRONG_SOAK_LEVELS=N plays more and
+// compares level N with level N/2, once the console and report logs have filled their rings.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "app/bot.h"
 #include "app/game_app.h"
@@ -49,6 +51,7 @@ TEST_F(SoakTest, FortyEightLevelsGrowMemoryByLessThanAMegabyteAfterTheTwelfth) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' own bookkeeping grows with every allocation";
     const char* more = std::getenv("THRONG_SOAK_LEVELS");
     const int levels = more && *more ? std::max(48, std::atoi(more)) : 48;
+    const int first = levels == 48 ? 12 : levels / 2;
     constexpr long kMegabyte = 1 << 20;
 
     RunOptions o = Options(1e9);
@@ -62,7 +65,7 @@ TEST_F(SoakTest, FortyEightLevelsGrowMemoryByLessThanAMegabyteAfterTheTwelfth) {
     platform::ObjectHandle level;
     int played = -1;
     double began = 0;
-    Memory at12, atEnd;
+    Memory atFirst, atEnd;
     while (played < levels && app.Frame()) {
         const GameManager* gm = GameManager::Instance;
         if (!gm || gm->gameObject().handle() == level) {
@@ -72,21 +75,24 @@ TEST_F(SoakTest, FortyEightLevelsGrowMemoryByLessThanAMegabyteAfterTheTwelfth) {
         level = gm->gameObject().handle();
         began = app.world().time().time;
         ++played;
-        if (played == 12) at12 = Measure();
+        if (played == first) atFirst = Measure();
+        // Every twelfth level in the test's record, for longer soaks.
+        if (played > 0 && played % 12 == 0) {
+            const Memory m = Measure();
+            RecordProperty("heap_at_" + std::to_string(played), static_cast<int>(m.heap));
+            RecordProperty("resident_at_" + std::to_string(played), static_cast<int>(m.resident));
+        }
     }
     atEnd = Measure();
     app.Quit();
     ASSERT_EQ(played, levels);
     ASSERT_NE(Database::instance, nullptr);
     EXPECT_GE(Database::instance->database.currentLevel, levels / 2) << "the bot lost most levels";
-    RecordProperty("heap_at_12", static_cast<int>(at12.heap));
-    RecordProperty("heap_at_end", static_cast<int>(atEnd.heap));
-    RecordProperty("resident_at_12", static_cast<int>(at12.resident));
-    RecordProperty("resident_at_end", static_cast<int>(atEnd.resident));
-    EXPECT_LE(atEnd.heap - at12.heap, kMegabyte)
-        << "heap " << at12.heap << " bytes at level 12, " << atEnd.heap << " at level " << levels;
-    EXPECT_LE(atEnd.resident - at12.resident, kMegabyte)
-        << "resident " << at12.resident << " bytes at level 12, " << atEnd.resident << " at level " << levels;
+    EXPECT_LE(atEnd.heap - atFirst.heap, kMegabyte)
+        << "heap " << atFirst.heap << " bytes at level " << first << ", " << atEnd.heap << " at level " << levels;
+    EXPECT_LE(atEnd.resident - atFirst.resident, kMegabyte)
+        << "resident " << atFirst.resident << " bytes at level " << first << ", " << atEnd.resident << " at level "
+        << levels;
 }
 
 }  // namespace
