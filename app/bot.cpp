@@ -371,10 +371,15 @@ std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, i
 }  // namespace
 
 int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const char* usage = "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS]\n";
+    const char* usage = "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS] [--bot]\n";
     AutoplayOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (IsHelp(a)) {
+            out << usage;
+            return 0;
+        }
+        if (a == "--bot") continue;  // the bot always plays here; taken as `sim` takes it
         if (i + 1 >= args.size()) {
             err << "throng autoplay: " << (a.starts_with("--") ? a + " needs a value" : "unknown option '" + a + "'") << "\n" << usage;
             return 2;
@@ -389,28 +394,19 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
             }
             o.levels = static_cast<int>(n);
         } else if (a == "--seed") {
-            o.seed = std::strtoull(v.c_str(), &end, 10);
-            if (*end || v.empty()) {
-                err << "throng autoplay: --seed expects a number\n" << usage;
+            const auto seed = ParseSeedValue(v);
+            if (!seed) {
+                err << "throng autoplay: " << SeedExpects(v) << "\n" << usage;
                 return 2;
             }
+            o.seed = *seed;
         } else if (a == "--dt") {
-            // "1/30" reads as a fraction, as the frame rates are usually given.
-            const auto slash = v.find('/');
-            double dt = 0;
-            if (slash != std::string::npos) {
-                const double num = std::strtod(v.substr(0, slash).c_str(), nullptr);
-                const double den = std::strtod(v.substr(slash + 1).c_str(), nullptr);
-                dt = den > 0 ? num / den : 0;
-            } else {
-                dt = std::strtod(v.c_str(), &end);
-                if (*end) dt = 0;
-            }
-            if (!(dt > 0 && dt <= 1)) {
-                err << "throng autoplay: --dt expects a frame time above 0 and at most 1 second\n" << usage;
+            const auto dt = ParseFrameTime(v);
+            if (!dt) {
+                err << "throng autoplay: " << FrameTimeExpects(v) << "\n" << usage;
                 return 2;
             }
-            o.dt = dt;
+            o.dt = *dt;
         } else if (a == "--data-dir") {
             o.dataDir = v;
         } else {
@@ -434,8 +430,8 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
                 << std::setw(15) << row.result << std::setw(10) << time.str() << row.reward << "\n";
         }
         // The saved level counts from 0, so after twelve wins it reads 12 and the player sees 13.
-        out << "level " << SaturatingAdd(savedLevel, 1) << " (saved " << savedLevel << "), coins " << coins
-            << " (paid " << paid << ")\n";
+        out << "level " << SaturatingAdd(savedLevel, 1) << " (saved " << savedLevel << (saved ? "" : ", not on disk")
+            << "), coins " << coins << " (paid " << paid << ")\n";
         const int failures = allEnded && saved ? 0 : 1;
         return failures == 0 ? 0 : 1;
     } catch (const StartupError& e) {

@@ -30,8 +30,9 @@ class ReportLog {
   // An empty directory keeps reports in memory only. The clock must outlive the log.
   ReportLog(std::filesystem::path dataDir, const Clock& clock);
 
-  // Memory keeps the last this many reports (the file keeps them all).
-  static constexpr std::size_t kMaxReports = 1000;
+  // Memory keeps the last this many reports (the file keeps them all): about forty levels, and
+  // more than a ten-minute run makes.
+  static constexpr std::size_t kMaxReports = 500;
 
   // Appends `report` with a "time" member to the file; keeps it as given.
   void Append(nlohmann::ordered_json report);

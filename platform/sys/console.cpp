@@ -8,7 +8,7 @@ namespace {
 
 // One growing buffer instead of a string per line keeps logging free of allocations
 // once the buffer has grown to the session's size. Only the last kMaxLines lines are shown;
-// older ones are dropped in batches, so the buffer holds at most twice that.
+// older ones are dropped in batches, so the buffer holds at most a quarter more.
 struct ConsoleState {
   std::string text;
   std::vector<size_t> lineStarts;
@@ -38,7 +38,7 @@ ConsoleState& State() {
 
 void Console::Log(std::string_view line) {
   ConsoleState& state = State();
-  if (state.lineStarts.size() >= 2 * kMaxLines) state.Compact();
+  if (state.lineStarts.size() >= kMaxLines + kMaxLines / 4) state.Compact();
   state.lineStarts.push_back(state.text.size());
   state.text.append(line);
   state.text.push_back('\n');

@@ -20,11 +20,12 @@ protected:
     struct Result {
         int code;
         std::string err;
+        std::string out;
     };
     Result Run(std::vector<std::string> args) const {
         std::ostringstream out, err;
         const int code = RunCommandLine(args, out, err);
-        return {code, err.str()};
+        return {code, err.str(), out.str()};
     }
     std::string File(const std::string& name, const std::string& text) const {
         Write(name, text);
@@ -143,6 +144,7 @@ TEST_F(RefusalsTest, ASaveThatFailsIsSaidAndTheRunFails) {
             EXPECT_NE(r.err.find("Prefs: could not save '"), std::string::npos) << args[0] << "\n" << r.err;
             EXPECT_NE(r.err.find("throng " + args[0] + ": the last save did not reach " + store + ": "), std::string::npos)
                 << r.err;
+            if (args[0] == "autoplay") EXPECT_NE(r.out.find(", not on disk)"), std::string::npos) << r.out;
         }
     }
     std::ostringstream out, err;
@@ -203,6 +205,67 @@ TEST_F(RefusalsTest, TheDumpEscapesStoredBytesThatAreNotUtf8) {
     const auto json = nlohmann::ordered_json::parse(in);
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(json["store"]["text" + std::to_string(i)], cases[i].dumped);
     EXPECT_EQ(json["store"]["key \\xFF"], "value");
+}
+
+TEST_F(RefusalsTest, CommandLineHabitsAreAnswered) {
+    for (const auto& args : {std::vector<std::string>{"-h"}, {"--help"}, {"sim", "-h"}, {"autoplay", "--help"},
+                             {"prefs", "-h"}, {"levels", "--help"}, {"shot", "-h"}, {"window", "--help"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine(args, out, err), 0) << args.back() << err.str();
+        EXPECT_EQ(out.str().rfind("usage: throng", 0), 0u) << out.str();
+    }
+    std::ostringstream help, ignored;
+    ASSERT_EQ(RunCommandLine({"--help"}, help, ignored), 0);
+    EXPECT_NE(help.str().find("usage: throng prefs list"), std::string::npos) << help.str();
+
+    // sim and autoplay read --dt and --seed alike.
+    for (const char* dt : {"0", "2", "1/0", "fast"}) {
+        const Result sim = Run({"sim", "--dt", dt}), autoplay = Run({"autoplay", "--dt", dt});
+        EXPECT_EQ(sim.code, 2);
+        EXPECT_EQ(autoplay.code, 2);
+        EXPECT_NE(sim.err.find(FrameTimeExpects(dt)), std::string::npos) << sim.err;
+        EXPECT_NE(autoplay.err.find(FrameTimeExpects(dt)), std::string::npos) << autoplay.err;
+    }
+    EXPECT_EQ(Run({"sim", "--dt", "1/30", "--seed", "7", "--bot", "--seconds", "0.1"}).code, 0);
+    for (const char* seed : {"-1", "1.5", ""}) {
+        EXPECT_NE(Run({"sim", "--seed", seed}).err.find(SeedExpects(seed)), std::string::npos) << seed;
+        EXPECT_NE(Run({"autoplay", "--seed", seed}).err.find(SeedExpects(seed)), std::string::npos) << seed;
+    }
+
+    // A services file named on the command line must be there and be JSON.
+    EXPECT_EQ(Run({"sim", "--services", (dir() / "absent.json").string(), "--seconds", "0"}).code, 1);
+    const Result broken = Run({"sim", "--services", File("services.json", "{not json"), "--seconds", "0"});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_NE(broken.err.find("throng sim: " + (dir() / "services.json").string() + ": "), std::string::npos) << broken.err;
+}
+
+TEST_F(RefusalsTest, PrefsKeepsANumberANumberAndReadsNoStoreIntoBeing) {
+    const std::string folder = (dir() / "data").string();
+    const auto list = [&] {
+        std::ostringstream out, err;
+        RunCommandLine({"prefs", "list", "--data-dir", folder}, out, err);
+        return out.str();
+    };
+    ASSERT_EQ(Run({"prefs", "set", "musicState", "1", "--int", "--data-dir", folder}).code, 0);
+    ASSERT_EQ(Run({"prefs", "set", "taichi_threshold", "0.5", "--float", "--data-dir", folder}).code, 0);
+    EXPECT_EQ(Run({"prefs", "set", "musicState", "0", "--data-dir", folder}).code, 0);
+    EXPECT_EQ(Run({"prefs", "set", "taichi_threshold", "0.25", "--data-dir", folder}).code, 0);
+    EXPECT_NE(list().find("musicState (int) = 0"), std::string::npos) << list();
+    EXPECT_NE(list().find("taichi_threshold (float) = 0.25"), std::string::npos) << list();
+    EXPECT_EQ(Run({"prefs", "set", "musicState", "off", "--data-dir", folder}).code, 2);
+    EXPECT_EQ(Run({"prefs", "set", "musicState", "off", "--text", "--data-dir", folder}).code, 0);
+    EXPECT_NE(list().find("musicState (string) = off"), std::string::npos) << list();
+
+    const auto typo = dir() / "typo";
+    for (const char* verb : {"list", "get"}) {
+        std::vector<std::string> args{"prefs", verb};
+        if (std::string(verb) == "get") args.push_back("musicState");
+        args.insert(args.end(), {"--data-dir", typo.string()});
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 1) << verb;
+        EXPECT_NE(r.err.find("no store at " + (typo / "store.sqlite").string()), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(typo)) << verb;
+    }
 }
 
 }  // namespace
