@@ -32,7 +32,25 @@ std::string FreeBackupKey() {
     for (int n = 2; Prefs::HasKey(key); ++n) key = base + "_" + std::to_string(n);
     return key;
 }
+
+bool LastWriteCommitted() { return Prefs::Bound() && Prefs::Bound()->LastWriteError().empty(); }
 }  // namespace
+
+std::string Database::KeptWhere(const std::string& backupKey) const {
+    return unkeptText_ ? "could not be kept under " + backupKey + " yet and stays in place until it can be"
+                       : "kept under " + backupKey;
+}
+
+std::string Database::KeepBackup(const std::string& text) {
+    const std::string key = FreeBackupKey();
+    Prefs::SetString(key, text);
+    if (LastWriteCommitted()) {
+        unkeptText_.reset();
+    } else {
+        unkeptText_ = text;
+    }
+    return key;
+}
 
 void Database::Awake() {
     Singleton::Claim(*this);
@@ -69,16 +87,13 @@ void Database::ReadData() {
             if (!refused.empty()) {
                 std::string members;
                 for (const std::string& key : refused) members += (members.empty() ? "" : ", ") + key;
-                const std::string backupKey = FreeBackupKey();
-                Prefs::SetString(backupKey, text);
-                Console::Warn("saved data kept under " + backupKey + "; these members could not be taken as stored: " +
-                              members);
+                const std::string kept = KeptWhere(KeepBackup(text));
+                Console::Warn("saved data " + kept + "; these members could not be taken as stored: " + members);
             }
         } else {
             // Keep what could not be read, so nothing is lost, and carry on with a fresh record.
-            const std::string backupKey = FreeBackupKey();
-            Prefs::SetString(backupKey, text);
-            Console::Warn("unreadable saved data kept under " + backupKey + "; starting with fresh data");
+            const std::string kept = KeptWhere(KeepBackup(text));
+            Console::Warn("unreadable saved data " + kept + "; starting with fresh data");
             database = GameData{};
             hasRecord_ = true;
             SaveData();
@@ -96,6 +111,13 @@ void Database::ReadData() {
 
 void Database::SaveData() {
     if (!hasRecord_) return;
+    // The old text is replaced only once it is kept: a store that refused its backup (a full
+    // disk, a read-only file) gets it first, and keeps the old text while it still refuses.
+    if (unkeptText_) KeepBackup(*unkeptText_);
+    if (unkeptText_) {
+        Console::Warn("saved data not written: the old text could not be kept under a backup key first");
+        return;
+    }
     database.lastActiveTime = NowAsBinaryText();
     Prefs::SetString(kDatabaseKey, database.ToText());
 }

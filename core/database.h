@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/game_data.h"
 #include "platform/scene/component.h"
@@ -38,6 +40,12 @@ public:
 
 private:
     void AccumulatePlayTime();
+    // Writes `text` under a new backup key and returns the key; a text the store refused is
+    // held for the next save to try again.
+    std::string KeepBackup(const std::string& text);
+    // "kept under KEY", or why the old text is still where it was.
+    [[nodiscard]] std::string KeptWhere(const std::string& backupKey) const;
     bool hasRecord_ = false;
+    std::optional<std::string> unkeptText_;
     int sceneLoadListener_ = -1;
 };

@@ -137,7 +137,7 @@ struct KeyValueStore::Impl {
         rc != SQLITE_OK) {
       return fail(rc);
     }
-    if (auto failure = QuickCheck()) return failure;
+    if (auto failure = IntegrityCheck()) return failure;
     if (const int rc = sqlite3_exec(db.get(), std::string(kSchema).c_str(), nullptr, nullptr, nullptr);
         rc != SQLITE_OK) {
       return fail(rc);
@@ -158,10 +158,12 @@ struct KeyValueStore::Impl {
     return std::nullopt;
   }
 
-  // Damage past the header only shows when pages are read; a small store is cheap to scan.
-  std::optional<OpenFailure> QuickCheck() {
+  // Damage past the header only shows when pages are read; a small store is cheap to scan. The
+  // full check, as the quick one misses keys out of order (a lookup then misses its row and a
+  // write adds a second).
+  std::optional<OpenFailure> IntegrityCheck() {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check(1)", -1, &raw, nullptr);
     const Statement check(raw);
     if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return OpenFailure{IsCorruption(rc), sqlite3_errmsg(db.get())};

@@ -24,6 +24,12 @@ protected:
         GameObject& o = engine.world.CreateObject("Database");
         return o.AddComponent<Database>();
     }
+    bool ConsoleHasPart(std::string_view part) const {
+        for (auto l : Console::Lines()) {
+            if (l.find(part) != std::string_view::npos) return true;
+        }
+        return false;
+    }
     bool ConsoleHas(std::string_view line) const {
         for (auto l : Console::Lines()) {
             if (l == line) return true;
@@ -202,6 +208,28 @@ TEST_F(DatabaseTest, GarbageIsKeptAsABackupAndAFreshRecordIsSavedAtOnce) {
         int notes = 0;
         for (auto l : Console::Lines()) notes += l.find("unreadable saved data") != std::string_view::npos;
         EXPECT_EQ(notes, 1);
+        engine.world.DestroyAll();
+    }
+}
+
+// A backup the store refused at start-up (a full disk, a read-only file) is written at the
+// first save that can write, before that save replaces the old text.
+TEST_F(DatabaseTest, AnOldTextWhoseBackupFailedIsKeptBeforeASaveReplacesIt) {
+    for (const char* stored : {"{not json", R"({"currentLevel":3,"currentCoin":400.5})"}) {
+        Console::Clear();
+        Prefs::DeleteAll();
+        Prefs::SetString("DATABASE", stored);
+        engine.store->SetReadOnly(true);
+        Database& db = Start();
+        EXPECT_TRUE(ConsoleHasPart("could not be kept under DATABASE_BACKUP_")) << stored;
+        db.SaveData();
+        EXPECT_EQ(Prefs::GetString("DATABASE"), stored);
+        engine.store->SetReadOnly(false);
+        db.SaveData();
+        bool kept = false;
+        for (const StoreEntry& e : engine.store->Entries()) kept |= e.key.starts_with("DATABASE_BACKUP_") && e.value == stored;
+        EXPECT_TRUE(kept) << stored;
+        EXPECT_NE(Prefs::GetString("DATABASE"), stored) << "the save after the backup did not go through";
         engine.world.DestroyAll();
     }
 }

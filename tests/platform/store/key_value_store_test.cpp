@@ -218,6 +218,19 @@ void DamagedPages(const fs::path& path) {
   file << std::string(8000, '\xAB');
 }
 
+// Every page reads, but one key, renamed in place, now sorts after its neighbours: a lookup
+// misses it, and a write would add a second row under the same key.
+void KeysOutOfOrder(const fs::path& path) {
+  {
+    KeyValueStore store(path);
+    for (const char* key : {"alpha", "beta", "gamma"}) store.SetString(key, "value");
+  }
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  file.seekp(static_cast<std::streamoff>(bytes.find("alpha")));
+  file << "zzzzz";
+}
+
 void ForeignSchema(const fs::path& path) {
   sqlite3* db = nullptr;
   sqlite3_open(path.string().c_str(), &db);
@@ -227,7 +240,10 @@ void ForeignSchema(const fs::path& path) {
 
 TEST_F(StoreTest, UnreadableFileIsMovedAsideAndReplaced) {
   const std::pair<const char*, Damage> cases[] = {
-      {"garbage", Garbage}, {"damaged pages", DamagedPages}, {"foreign schema", ForeignSchema}};
+      {"garbage", Garbage},
+      {"damaged pages", DamagedPages},
+      {"keys out of order", KeysOutOfOrder},
+      {"foreign schema", ForeignSchema}};
   for (const auto& [name, damage] : cases) {
     SCOPED_TRACE(name);
     fs::remove_all(dir_);
