@@ -29,7 +29,6 @@
 #include "ui/sound_controller.h"
 
 using namespace platform;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "ui/popup_win.h"
 
 using namespace platform;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "support/sim_fixture.h"
 
 using namespace platform;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 using namespace platform;
 using namespace Analytics;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
