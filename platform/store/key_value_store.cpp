@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -102,6 +103,7 @@ std::string_view ToString(ValueType type) {
 
 struct KeyValueStore::Impl {
   std::filesystem::path path;
+  std::function<void()> onCommit;
   Database db;
   Statement select;
   Statement upsert;
@@ -197,6 +199,7 @@ struct KeyValueStore::Impl {
   // Runs a write to completion; in autocommit mode it is one durable transaction.
   void Write(const StatementUse& use, std::string_view what, std::string_view key) const {
     if (sqlite3_step(use.get()) != SQLITE_DONE) LogFailure(what, key);
+    else if (onCommit) onCommit();
   }
 
   // Steps the lookup for the key; true when a row of the wanted type is current.
@@ -242,6 +245,8 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& path) : impl_(std::mak
 KeyValueStore::~KeyValueStore() = default;
 
 const std::filesystem::path& KeyValueStore::Path() const { return impl_->path; }
+
+void KeyValueStore::SetCommitListener(std::function<void()> listener) { impl_->onCommit = std::move(listener); }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
   const StatementUse use(impl_->select.get());
