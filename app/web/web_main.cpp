@@ -136,6 +136,7 @@ EMSCRIPTEN_KEEPALIVE const char* throng_state() {
             state["ad"] = nullptr;
         }
         state["canvas"] = {page->session->display().width, page->session->display().height};
+        state["frameCount"] = page->session->world().time().frameCount;
         state["members"] = crowd ? static_cast<int>(crowd->listChars.size()) : 0;
         if (const FrameStats* stats = page->host->stats()) {
             const FrameStats::Summary s = stats->Summarise();

@@ -56,7 +56,7 @@ async function waitFor(page, test, seconds) {
 }
 
 async function shot(page, name) {
-  await page.screenshot({ path: join(shots, name) });
+  await page.screenshot({ path: join(shots, name), scale: 'css' });
 }
 
 // A finger's drag across the screen, as touch events (the page sees real touches).

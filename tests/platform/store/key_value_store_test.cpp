@@ -169,6 +169,9 @@ TEST_F(StoreTest, PersistsAcrossReopenInANewDirectory) {
 }
 
 TEST_F(StoreTest, ProcessKilledMidSaveKeepsAWholeValue) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the web build cannot fork";
+#endif
   { KeyValueStore(File()).SetString("save", std::string(20'000, 'a')); }
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
