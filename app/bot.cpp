@@ -1,7 +1,6 @@
 #include "app/bot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -9,17 +8,23 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/commands.h"
 #include "app/game_app.h"
 #include "platform/display/display.h"
+#include "combat/boss_controller.h"
 #include "combat/enemy_group_controller.h"
+#include "combat/enemy_group_ending_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
+#include "crowd/gate_rule.h"
 #include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/console.h"
+#include "platform/sys/numeric.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui_queries.h"
 #include "ui/game_ui_manager.h"
@@ -48,35 +53,28 @@ std::optional<Rule> ReadLabel(const GameObject& gate) {
     const auto* portal = gate.GetComponent<PortalController>();
     const TextMesh* label = portal ? portal->label() : nullptr;
     if (!label) return std::nullopt;
-    std::string_view text = label->text;
-    Rule rule;
-    if (text.starts_with("\xC3\xB7")) {
-        rule.op = '/';
-        text.remove_prefix(2);
-    } else if (!text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == 'x')) {
-        rule.op = text[0];
-        text.remove_prefix(1);
-    } else {
-        return std::nullopt;
-    }
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), rule.value);
-    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return rule;
+    return ParseGateLabel(label->text);
 }
 
 // The head count a half of n leaves a gate with (an empty half never triggers one).
 std::int64_t Apply(const Rule& rule, std::int64_t n) {
     if (n <= 0) return 0;
-    switch (rule.op) {
-        case '+': return n + std::max(rule.value, 0);
-        case '-': return rule.value < 1 ? n : n - std::min<std::int64_t>(rule.value, n);
-        case 'x': return rule.value < 1 ? n : n * rule.value;
-        case '/': return rule.value < 1 ? n : n / rule.value;
-        default: return n;
-    }
+    return n + GateChange(rule, ClampToInt32(static_cast<double>(n)));
 }
 
 }  // namespace
+
+std::optional<Bot::Player> Bot::PlayerNamed(std::string_view name) {
+    for (const auto& [text, p] : EnumNames<Player>::values) {
+        if (name == text) return p;
+    }
+    return std::nullopt;
+}
+
+std::string_view Bot::NameOf(Player player) {
+    const std::string_view name = EnumName(player);
+    return name.empty() ? "bot" : name;
+}
 
 std::int64_t Bot::SplitScore::operator()(int leftCount) const {
     const std::int64_t r = total - leftCount;
@@ -116,8 +114,8 @@ void Bot::Scan(const GameManager& level) {
 std::optional<int> Bot::Decide(float crowdZ, int left, int right) {
     const int total = left + right;
     score_.reset();
-    const GatePair* next = nullptr;
-    for (const GatePair& pair : pairs_) {
+    GatePair* next = nullptr;
+    for (GatePair& pair : pairs_) {
         if (pair.z > crowdZ + 0.5f) {
             next = &pair;
             break;
@@ -138,8 +136,18 @@ std::optional<int> Bot::Decide(float crowdZ, int left, int right) {
 
     std::optional<Rule> ruleLeft;
     std::optional<Rule> ruleRight;
-    for (const Gate& g : next->gates) {
-        if (const GameObject* o = g.object.get()) (g.left ? ruleLeft : ruleRight) = ReadLabel(*o);
+    for (Gate& g : next->gates) {
+        const GameObject* o = g.object.get();
+        if (!o) continue;
+        std::optional<Rule>& rule = g.left ? ruleLeft : ruleRight;
+        rule = ReadLabel(*o);
+        if (!rule && !g.unreadable) {
+            // The bot plays on as if the gate were not there, but says so once.
+            g.unreadable = true;
+            const auto* portal = o->GetComponent<PortalController>();
+            const TextMesh* label = portal ? portal->label() : nullptr;
+            Console::Log("bot: cannot read the gate label '" + (label ? label->text : std::string()) + "' of " + o->name());
+        }
     }
     const SplitScore outcome{total, ruleLeft, ruleRight};
     // Each side's rule is linear in its count or nearly so: the best split is at an end, next
@@ -189,10 +197,14 @@ void Bot::BeforeFrame(InputState& input) {
         const bool choose = chooseRewards_;
         const std::uint64_t seed = rewardSeed_;
         const std::uint64_t seen = popupsSeen_;
+        const Player player = player_;
+        const RandomState swipes = swipes_;
         *this = Bot{};
         chooseRewards_ = choose;
         rewardSeed_ = seed;
         popupsSeen_ = seen;
+        player_ = player;
+        swipes_ = swipes;
         Scan(*level);
     }
     if (crowd->isEnding) {
@@ -225,6 +237,10 @@ void Bot::BeforeFrame(InputState& input) {
         input.PointerMove(pointer_);
         return;
     }
+    if (player_ != Player::Bot) {
+        Steer(input, player_ == Player::Random ? SwipeAtRandom(World::Current().time().time) : Drag::None);
+        return;
+    }
 
     const int left = crowd->totalCountLeft;
     const int right = crowd->totalCountRight;
@@ -240,6 +256,19 @@ void Bot::BeforeFrame(InputState& input) {
         if (surplus < 0 && (-surplus >= perJump || pays(std::min(left + right, left + perJump)))) want = Drag::Left;
     }
     Steer(input, want);
+}
+
+Bot::Drag Bot::SwipeAtRandom(double now) {
+    if (now < randomUntil_) return randomSide_;
+    if (randomSide_ == Drag::None) {
+        // A swipe of one to a dozen batches, to either side.
+        randomSide_ = swipes_.Range(0, 2) == 0 ? Drag::Left : Drag::Right;
+        randomUntil_ = now + swipes_.Range(0.05f, 0.3f);
+    } else {
+        randomSide_ = Drag::None;
+        randomUntil_ = now + swipes_.Range(0.2f, 1.2f);
+    }
+    return randomSide_;
 }
 
 bool Bot::PressPopupButtons(InputState& input) {
@@ -290,68 +319,139 @@ struct AutoplayOptions {
     std::uint64_t seed = 1;
     double dt = 1.0 / 60.0;
     std::string dataDir;
+    Bot::Player player = Bot::Player::Bot;
+    // When given, each of these plays each level once from a fresh save: the table of wins.
+    std::vector<Bot::Player> players;
 };
 
 // A level that has not reached its end point in this long is reported as stuck.
 constexpr double kLevelTimeout = 120.0;
+// Both sides open fire this long after the crowd reaches the end point.
+constexpr double kOpenFireAfter = 3.0;
 const std::int64_t kStartOfPlay = TicksFromCivil({2026, 1, 1, 9, 0, 0});
 
-// Plays levels in a row on one app, through the popups, as a player would: each row ends when
-// the next level's scene has loaded (or the run gives up on a level that never ends).
-std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, int& coins) {
+// The random player's swipes get a stream of their own, apart from the ad choices.
+constexpr std::uint64_t kSwipeStream = 0x5157495045ull;
+
+RunOptions RunFor(const AutoplayOptions& o) {
     RunOptions run;
     run.seed = o.seed;
     run.dt = o.dt;
     run.dataDir = o.dataDir;
     run.nowLocalTicks = kStartOfPlay;
-    GameApp app(run);
+    return run;
+}
+
+// What stands against the crowd at the end: the squad's enemies, or the boss's hit points.
+int Foe(const GameManager& gm, bool boss) {
+    if (boss) {
+        const GameObject* o = gm.goBoss.get();
+        const auto* b = o ? o->GetComponent<BossController>() : nullptr;
+        return b ? b->currentHP : 0;
+    }
+    const EnemyGroupEndingController* squad = gm.enemyEnding.get();
+    return squad ? squad->countEnemy : 0;
+}
+
+// Follows one level, frame by frame, from its scene load to its popup and fills its row. A
+// fight counts as decided once the side that goes on to lose is down to a tenth of what it
+// had when fire opened (crowd members, squad enemies or boss hit points).
+class LevelWatch {
+public:
+    LevelWatch(const GameManager& gm, double now) : level_(gm.gameObject().handle()), began_(now) {
+        row.level = SaturatingAdd(Database::instance->database.currentLevel, 1);
+        row.layout = gm.layoutNumber;
+        coinsBefore_ = Database::instance->database.currentCoin;
+        const GameObject* boss = gm.goBoss.get();
+        boss_ = boss && boss->activeInHierarchy();
+    }
+
+    [[nodiscard]] bool Watches(const GameManager& gm) const { return gm.gameObject().handle() == level_; }
+    [[nodiscard]] bool PopupSeen() const { return !row.result.empty(); }
+    [[nodiscard]] bool TimedOut(double now) const { return now - began_ > kLevelTimeout; }
+
+    void Frame(const GameManager& gm, const PlayerController& crowd, double now) {
+        if (crowd.isStart && startedAt_ < 0) startedAt_ = now;
+        if (crowd.isEnding && endedAt_ < 0) {
+            endedAt_ = now;
+            row.crowd = crowd.totalCountLeft + crowd.totalCountRight;
+            row.seconds = now - startedAt_;
+        }
+        if (endedAt_ >= 0 && row.crowd > 0 && fightEnd_ < 0) WatchFight(gm, crowd, now);
+        if (row.result.empty() && (GameApp::PopupOpen("win") || GameApp::PopupOpen("lose"))) {
+            const bool won = GameApp::PopupOpen("win");
+            row.result = won ? "win" : endedAt_ >= 0 && row.crowd > 0 ? "lose" : "lost on track";
+            if (endedAt_ < 0) row.seconds = now - startedAt_;
+            row.popupSeconds = now - startedAt_;
+        }
+    }
+
+    // The row once the level is over (its next scene loaded, or the run gave up on it).
+    AutoplayRow Finish() {
+        if (Database::instance) row.reward = Database::instance->database.currentCoin - coinsBefore_;
+        if (row.result.empty()) row.result = "stuck";
+        return row;
+    }
+
+    AutoplayRow row;
+
+private:
+    void WatchFight(const GameManager& gm, const PlayerController& crowd, double now) {
+        const int foe = Foe(gm, boss_);
+        const bool won = crowd.isCelebrate;
+        const bool lost = crowd.totalCountAll <= 0;
+        if (now >= endedAt_ + kOpenFireAfter - 1e-9 && crowdAtFire_ < 0) {
+            crowdAtFire_ = crowd.totalCountAll;
+            foeAtFire_ = foe;
+            row.foe = foe;
+        }
+        if (crowdAtFire_ >= 0) {
+            if (crowdLowAt_ < 0 && crowd.totalCountAll * 10 <= crowdAtFire_) crowdLowAt_ = now;
+            if (foeLowAt_ < 0 && foe * 10 <= foeAtFire_) foeLowAt_ = now;
+        }
+        if (!won && !lost) return;
+        fightEnd_ = now;
+        row.alive = won ? crowd.totalCountAll : 0;
+        if (row.foe < 0) row.foe = 0;  // over before fire opened: the running fire won it
+        const double openedAt = endedAt_ + kOpenFireAfter;
+        row.fightSeconds = std::max(0.0, now - openedAt);
+        const double decidedAt = won ? foeLowAt_ : crowdLowAt_;
+        row.afterDecided = decidedAt >= 0 ? now - decidedAt : 0.0;
+    }
+
+    ObjectHandle level_;
+    double began_ = 0;
+    double startedAt_ = -1, endedAt_ = -1, fightEnd_ = -1;
+    double crowdLowAt_ = -1, foeLowAt_ = -1;
+    int crowdAtFire_ = -1, foeAtFire_ = -1;
+    int coinsBefore_ = 0;
+    bool boss_ = false;
+};
+
+// Plays levels in a row on one app, through the popups, as a player would: each row ends when
+// the next level's scene has loaded (or the run gives up on a level that never ends).
+std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, int& coins, std::ostream& err,
+                                    bool& saved) {
+    GameApp app(RunFor(o));
     Bot bot;
+    bot.SetPlayer(o.player, o.seed ^ kSwipeStream);
     bot.SetRewardChoice(o.seed);
     app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
     std::vector<AutoplayRow> rows;
-    // The manager of the level being played: a handle, as the next one may reuse its address.
-    ObjectHandle level;
-    bool playing = false;
-    AutoplayRow row;
-    double levelBegan = 0, startedAt = -1;
-    int coinsBefore = 0;
-    bool ended = false;
-    auto finish = [&] {
-        if (Database::instance) row.reward = Database::instance->database.currentCoin - coinsBefore;
-        if (row.result.empty()) row.result = "stuck";
-        rows.push_back(row);
-    };
+    std::optional<LevelWatch> watch;
     while (app.Frame()) {
         const GameManager* gm = GameManager::Instance;
         const PlayerController* crowd = PlayerController::Instance;
         if (!gm || !crowd || !Database::instance) continue;
         const double now = app.world().time().time;
-        if (gm->gameObject().handle() != level) {
-            if (playing) finish();
-            playing = true;
+        if (!watch || !watch->Watches(*gm)) {
+            if (watch) rows.push_back(watch->Finish());
             if (static_cast<int>(rows.size()) >= o.levels) break;
-            level = gm->gameObject().handle();
-            row = AutoplayRow{};
-            row.level = Database::instance->database.currentLevel + 1;
-            row.layout = gm->layoutNumber;
-            coinsBefore = Database::instance->database.currentCoin;
-            levelBegan = now;
-            startedAt = -1;
-            ended = false;
+            watch.emplace(*gm, now);
         }
-        if (crowd->isStart && startedAt < 0) startedAt = now;
-        if (crowd->isEnding && !ended) {
-            ended = true;
-            row.crowd = crowd->totalCountLeft + crowd->totalCountRight;
-            row.seconds = now - startedAt;
-        }
-        if (row.result.empty() && GameApp::PopupOpen("win")) row.result = "win";
-        if (row.result.empty() && GameApp::PopupOpen("lose")) {
-            row.result = ended && row.crowd > 0 ? "lose" : "lost on track";
-            if (!ended) row.seconds = now - startedAt;
-        }
-        if (now - levelBegan > kLevelTimeout) {
-            finish();
+        watch->Frame(*gm, *crowd, now);
+        if (watch->TimedOut(now)) {
+            rows.push_back(watch->Finish());
             break;
         }
     }
@@ -361,16 +461,112 @@ std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, i
     }
     app.host().SetBeforeStep(nullptr);
     app.Quit();
+    saved = ReportUnsavedRun(app.store(), "throng autoplay: ", err);
     return rows;
+}
+
+// One level from a fresh save with the level set, played until its popup opens.
+AutoplayRow PlayOnce(const AutoplayOptions& o, Bot::Player player, int level) {
+    RunOptions run = RunFor(o);
+    run.dataDir.clear();
+    run.level = level - 1;
+    GameApp app(run);
+    Bot bot;
+    bot.SetPlayer(player, (o.seed ^ kSwipeStream) + static_cast<std::uint64_t>(level));
+    app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
+    std::optional<LevelWatch> watch;
+    while (app.Frame()) {
+        const GameManager* gm = GameManager::Instance;
+        const PlayerController* crowd = PlayerController::Instance;
+        if (!gm || !crowd || !Database::instance) continue;
+        const double now = app.world().time().time;
+        if (!watch) watch.emplace(*gm, now);
+        watch->Frame(*gm, *crowd, now);
+        if (watch->PopupSeen() || watch->TimedOut(now)) break;
+    }
+    app.host().SetBeforeStep(nullptr);
+    app.Quit();
+    return watch ? watch->Finish() : AutoplayRow{};
+}
+
+std::string Seconds(double s) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << s << " s";
+    return text.str();
+}
+
+// `paid`: whether the rows went on through the popups (a fresh-save row stops as its popup opens).
+void PrintRows(const std::vector<AutoplayRow>& rows, std::ostream& out, bool paid) {
+    out << std::left << std::setw(7) << "level" << std::setw(8) << "layout" << std::setw(8) << "crowd"
+        << std::setw(15) << "result" << std::setw(10) << "time" << std::setw(8) << "against" << std::setw(7) << "alive" << std::setw(7)
+        << "cost" << std::setw(9) << "fight" << std::setw(9) << "decided" << std::setw(10) << "popup"
+        << "reward\n";
+    for (const AutoplayRow& row : rows) {
+        const bool fought = row.crowd > 0 && row.result != "stuck";
+        std::string cost = "-";
+        if (fought) cost = std::to_string((100 * (row.crowd - row.alive) + row.crowd / 2) / row.crowd) + " %";
+        out << std::left << std::setw(7) << row.level << std::setw(8) << row.layout << std::setw(8) << row.crowd
+            << std::setw(15) << row.result << std::setw(10) << Seconds(row.seconds) << std::setw(8)
+            << (row.foe >= 0 ? std::to_string(row.foe) : "-") << std::setw(7) << (fought ? std::to_string(row.alive) : "-") << std::setw(7) << cost << std::setw(9)
+            << (fought ? Seconds(row.fightSeconds) : "-") << std::setw(9)
+            << (fought ? Seconds(row.afterDecided) : "-") << std::setw(10)
+            << (row.result == "stuck" ? "-" : Seconds(row.popupSeconds)) << (paid ? std::to_string(row.reward) : "-")
+            << "\n";
+    }
+}
+
+char Mark(const std::string& result) {
+    if (result == "win") return 'W';
+    if (result == "lose") return 'L';
+    if (result == "lost on track") return 'T';
+    return 'S';
+}
+
+// One row per player: each level's outcome and crowd at the end point, and how many it won.
+bool PrintTable(const AutoplayOptions& o, std::ostream& out) {
+    out << std::left << std::setw(9) << "player";
+    for (int level = 1; level <= o.levels; ++level) out << std::setw(5) << level;
+    out << "wins\n";
+    bool allEnded = true;
+    std::vector<AutoplayRow> rows;
+    for (const Bot::Player player : o.players) {
+        out << std::setw(9) << Bot::NameOf(player);
+        int wins = 0;
+        for (int level = 1; level <= o.levels; ++level) {
+            const AutoplayRow row = PlayOnce(o, player, level);
+            rows.push_back(row);
+            wins += row.result == "win" ? 1 : 0;
+            allEnded = allEnded && row.result != "stuck";
+            // The outcome and, when the crowd got there, the members it brought to the end point.
+            std::string cell(1, Mark(row.result));
+            if (row.crowd > 0) cell += std::to_string(row.crowd);
+            out << std::setw(5) << cell << std::flush;
+        }
+        out << wins << "/" << o.levels << "\n";
+    }
+    // One player alone: its levels in detail, as the rows of a run in a row show them.
+    if (o.players.size() == 1) {
+        out << "\n";
+        PrintRows(rows, out, false);
+    }
+    return allEnded;
 }
 
 }  // namespace
 
 int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const char* usage = "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS]\n";
+    const char* usage =
+        "usage: throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS] [--player NAME] [--bot]\n"
+        "       throng autoplay --players NAME,NAME... [--levels N] [--seed S] [--dt SECONDS]\n"
+        "       (NAME: bot, random or passive)\n";
     AutoplayOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (IsHelp(a)) {
+            out << usage;
+            return 0;
+        }
+        if (a == "--bot") continue;  // the bot always plays here; taken as `sim` takes it
         if (i + 1 >= args.size()) {
             err << "throng autoplay: " << (a.starts_with("--") ? a + " needs a value" : "unknown option '" + a + "'") << "\n" << usage;
             return 2;
@@ -385,53 +581,68 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
             }
             o.levels = static_cast<int>(n);
         } else if (a == "--seed") {
-            o.seed = std::strtoull(v.c_str(), &end, 10);
-            if (*end || v.empty()) {
-                err << "throng autoplay: --seed expects a number\n" << usage;
+            const auto seed = ParseSeedValue(v);
+            if (!seed) {
+                err << "throng autoplay: " << SeedExpects(v) << "\n" << usage;
                 return 2;
             }
+            o.seed = *seed;
         } else if (a == "--dt") {
-            // "1/30" reads as a fraction, as the frame rates are usually given.
-            const auto slash = v.find('/');
-            double dt = 0;
-            if (slash != std::string::npos) {
-                const double num = std::strtod(v.substr(0, slash).c_str(), nullptr);
-                const double den = std::strtod(v.substr(slash + 1).c_str(), nullptr);
-                dt = den > 0 ? num / den : 0;
-            } else {
-                dt = std::strtod(v.c_str(), &end);
-                if (*end) dt = 0;
-            }
-            if (!(dt > 0 && dt <= 1)) {
-                err << "throng autoplay: --dt expects a frame time above 0 and at most 1 second\n" << usage;
+            const auto dt = ParseFrameTime(v);
+            if (!dt) {
+                err << "throng autoplay: " << FrameTimeExpects(v) << "\n" << usage;
                 return 2;
             }
-            o.dt = dt;
+            o.dt = *dt;
         } else if (a == "--data-dir") {
             o.dataDir = v;
+        } else if (a == "--player") {
+            const auto player = Bot::PlayerNamed(v);
+            if (!player) {
+                err << "throng autoplay: --player expects bot, random or passive, not '" << v << "'\n" << usage;
+                return 2;
+            }
+            o.player = *player;
+        } else if (a == "--players") {
+            o.players.clear();
+            std::string_view names = v;
+            while (true) {
+                const auto comma = names.find(',');
+                const auto player = Bot::PlayerNamed(names.substr(0, comma));
+                if (!player) {
+                    err << "throng autoplay: --players expects names from bot, random and passive, not '" << v << "'\n"
+                        << usage;
+                    return 2;
+                }
+                o.players.push_back(*player);
+                if (comma == std::string_view::npos) break;
+                names.remove_prefix(comma + 1);
+            }
         } else {
             err << "throng autoplay: unknown option '" << a << "'\n" << usage;
             return 2;
         }
     }
+    if (!o.players.empty() && !o.dataDir.empty()) {
+        // Every level of the table starts from a save of its own.
+        err << "throng autoplay: --players plays each level from a fresh save; it takes no --data-dir\n" << usage;
+        return 2;
+    }
     try {
-        out << std::left << std::setw(7) << "level" << std::setw(8) << "layout" << std::setw(8) << "crowd"
-            << std::setw(15) << "result" << std::setw(10) << "time" << "reward\n";
+        if (!o.players.empty()) return PrintTable(o, out) ? 0 : 1;
         int savedLevel = 0, coins = 0, paid = 0;
-        const auto rows = PlayLevels(o, savedLevel, coins);
+        bool saved = true;
+        const auto rows = PlayLevels(o, savedLevel, coins, err, saved);
         bool allEnded = static_cast<int>(rows.size()) == o.levels;
         for (const AutoplayRow& row : rows) {
             if (row.result == "stuck") allEnded = false;
             paid += row.reward;
-            std::ostringstream time;
-            time << std::fixed << std::setprecision(1) << row.seconds << " s";
-            out << std::left << std::setw(7) << row.level << std::setw(8) << row.layout << std::setw(8) << row.crowd
-                << std::setw(15) << row.result << std::setw(10) << time.str() << row.reward << "\n";
         }
+        PrintRows(rows, out, true);
         // The saved level counts from 0, so after twelve wins it reads 12 and the player sees 13.
-        out << "level " << savedLevel + 1 << " (saved " << savedLevel << "), coins " << coins << " (paid " << paid
-            << ")\n";
-        const int failures = allEnded ? 0 : 1;
+        out << "level " << SaturatingAdd(savedLevel, 1) << " (saved " << savedLevel << (saved ? "" : ", not on disk")
+            << "), coins " << coins << " (paid " << paid << ")\n";
+        const int failures = allEnded && saved ? 0 : 1;
         return failures == 0 ? 0 : 1;
     } catch (const StartupError& e) {
         err << "throng autoplay: " << e.what() << "\n";

@@ -1,29 +1,38 @@
 // The bot: a stand-in player for the simulator. It only sees what is on screen (gate labels,
 // the track's pits, obstacles and enemies, the halves' counts) and only acts through the
 // pointer: a press on the start button, and horizontal drags that move members across.
-// Deterministic: it keeps no clock of its own and draws nothing at random.
+// Deterministic: it keeps no clock of its own and draws nothing at random. Two weaker players
+// share its hands: one swipes at random (from its own seeded draw), one never swipes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "crowd/gate_rule.h"
 #include "platform/input/input.h"
+#include "platform/scene/enum_names.h"
 #include "platform/math/types.h"
 #include "platform/scene/handle.h"
+#include "platform/sys/random.h"
 
 class GameManager;
 
 class Bot {
 public:
-    // A gate's label as the player reads it: "+10" is {'+', 10}.
-    struct Rule {
-        char op = '+';
-        int value = 0;
-    };
+    enum class Player : std::uint8_t { Bot, Random, Passive };
+    // "bot", "random" or "passive".
+    [[nodiscard]] static std::optional<Player> PlayerNamed(std::string_view name);
+    [[nodiscard]] static std::string_view NameOf(Player player);
+
+    // A gate's label as the player reads it: "+10" is {Plus, 10}.
+    using Rule = GateRule;
     // The crowd after the next gate pair for a given left count; plain data, so deciding each
     // frame allocates nothing.
     struct SplitScore {
@@ -40,6 +49,13 @@ public:
     // What the bot would like the left half to hold right now (for tests and the table).
     [[nodiscard]] std::optional<int> wantedLeft() const { return wantedLeft_; }
 
+    // Who plays; the random player's swipes come from its own generator, seeded here, so the
+    // game's random sequence is not disturbed either.
+    void SetPlayer(Player player, std::uint64_t seed = 0) {
+        player_ = player;
+        swipes_ = platform::RandomState(seed);
+    }
+
     // Whether the bot may watch the rewarded ad on a win popup; which it takes is drawn from
     // its own seeded generator, so the game's random sequence is not disturbed.
     void SetRewardChoice(std::uint64_t seed) {
@@ -52,6 +68,7 @@ private:
     struct Gate {
         platform::ObjectHandle object;
         bool left = false;
+        bool unreadable = false;  // reported once
     };
     struct GatePair {
         float z = 0.0f;
@@ -66,6 +83,9 @@ private:
     void Scan(const GameManager& level);
     [[nodiscard]] std::optional<int> Decide(float crowdZ, int left, int right);
     void Steer(platform::InputState& input, Drag want);
+    // The random player's choice for this frame: a side held for a random while, then a
+    // random pause.
+    [[nodiscard]] Drag SwipeAtRandom(double now);
     // The endings' win and lose popups: their buttons are pressed here once the endings land.
     bool PressPopupButtons(platform::InputState& input);
 
@@ -89,6 +109,10 @@ private:
     bool chooseRewards_ = false;
     std::uint64_t rewardSeed_ = 0;
     std::uint64_t popupsSeen_ = 0;
+    Player player_ = Player::Bot;
+    platform::RandomState swipes_;
+    Drag randomSide_ = Drag::None;
+    double randomUntil_ = -1.0;
 };
 
 struct AutoplayRow {
@@ -98,9 +122,26 @@ struct AutoplayRow {
     int crowd = 0;   // members when the crowd reached the end point
     std::string result;
     double seconds = 0;  // game time from the start press to the end point (or the loss)
+    // The fight at the end: the squad's enemies or the boss's hit points when fire opened,
+    // the members still alive when it ended, its length from the opening of fire, and how
+    // long it went on once decided (the loser down to a tenth of what it had).
+    int foe = -1;
+    int alive = 0;
+    double fightSeconds = 0;
+    double afterDecided = 0;
+    double popupSeconds = 0;  // game time from the start press to the win or lose popup
     int savedLevel = 0;  // the saved level (as shown) and coins when the run ended
     int coins = 0;
 };
 
-// `throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS]`.
+// `throng autoplay --levels N [--data-dir DIR] [--seed S] [--dt SECONDS] [--player NAME]` and
+// `throng autoplay --players NAME,NAME... [--levels N]` (the table of wins).
 int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+namespace platform {
+template <>
+struct EnumNames<Bot::Player> {
+    static constexpr std::array values{std::pair{"bot", Bot::Player::Bot}, std::pair{"random", Bot::Player::Random},
+                                       std::pair{"passive", Bot::Player::Passive}};
+};
+}  // namespace platform

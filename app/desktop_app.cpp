@@ -1,6 +1,7 @@
 #include "app/desktop_app.h"
 
 #include "app/bot.h"
+#include "app/commands.h"
 
 #include <chrono>
 #include <fstream>
@@ -54,7 +55,9 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
     auto video = SdlVideo::Open(VideoUse::Window, error);
     if (!video) {
         outcome = WindowOutcome::NoDisplay;
-        err << "throng: no display (" << error << "); the bot plays headless instead\n";
+        err << "throng: no display (" << error << "); the bot plays headless instead, to the first popup, on "
+            << (options.dataDir.empty() ? "a temporary save" : "the save in " + options.dataDir)
+            << " (a window needs DISPLAY or WAYLAND_DISPLAY: a desktop session, or xvfb-run)\n";
         return 0;
     }
     try {
@@ -140,10 +143,19 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
         if (options.run.bot) app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
         World& world = app.world();
         const double dt = options.run.dt;
-        while (!app.host().quit() && world.time().unscaledTime + dt + 1e-9 < options.run.seconds) app.Frame();
+        const std::string& until = options.run.until;
+        bool reached = false;
+        while (!app.host().quit() && world.time().unscaledTime + dt + 1e-9 < options.run.seconds) {
+            app.Frame();
+            // As in `throng sim`: the frame after the popup opened shows its content.
+            if (!until.empty() && GameApp::PopupOpen(until)) {
+                reached = true;
+                break;
+            }
+        }
         // The last frame is drawn as a window would draw it: from inside its step.
         world.SetRenderHook([&] { renderer.Capture(world); });
-        if (!app.host().quit() && world.time().unscaledTime + 1e-9 < options.run.seconds) app.Frame();
+        if (!app.host().quit() && (reached || world.time().unscaledTime + 1e-9 < options.run.seconds)) app.Frame();
         else renderer.Capture(world);
         world.SetRenderHook(nullptr);
 
@@ -158,6 +170,7 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
             err << "throng shot: cannot write " << options.outFile << "\n";
             return 1;
         }
+        out << "shot: wrote " << options.outFile << " (" << w << "x" << h << ", " << world.time().unscaledTime << " s)\n";
         if (options.stats) {
             // Drawing the same frame again shows the steady cost of one frame at this size.
             constexpr int kFrames = 30;
@@ -180,6 +193,11 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
                 << (renderer.placeholderView() ? ", no main camera: stand-in view" : "") << "\n";
         }
         app.Quit();
+        if (!ReportUnsavedRun(app.store(), "throng shot: ", err)) return 1;
+        if (!until.empty() && !reached) {
+            err << "throng shot: no " << until << " popup within " << options.run.seconds << " s\n";
+            return 3;
+        }
         return 0;
     } catch (const RenderError& e) {
         err << "throng shot: " << e.what() << "\n";

@@ -1,5 +1,6 @@
 // The simulator's dump: a JSON snapshot of the run for tests and bug reports.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_session.h"
@@ -46,6 +47,77 @@ Json Player(const AudioSource* source) {
     return Json{{"clip", clip ? Json(clip->name()) : Json(nullptr)},
                 {"volume", source->GetVolume()},
                 {"isPlaying", source->isPlaying()}};
+}
+
+// The length of the valid UTF-8 sequence at `i`, or 0 when the byte there starts none.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    if (b < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) length = 2;
+    else if (b == 0xE0) length = 3, low = 0xA0;
+    else if (b == 0xED) length = 3, high = 0x9F;  // no surrogates
+    else if (b >= 0xE1 && b <= 0xEF) length = 3;
+    else if (b == 0xF0) length = 4, low = 0x90;
+    else if (b == 0xF4) length = 4, high = 0x8F;
+    else if (b >= 0xF1 && b <= 0xF3) length = 4;
+    else return 0;
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+// Stored texts are whatever was planted; JSON holds only UTF-8, so a stray byte is written out
+// as the four characters \xNN.
+std::string EscapeInvalidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t n = Utf8SequenceAt(text, i)) {
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto b = static_cast<unsigned char>(text[i++]);
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8SequenceAt(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+void EscapeInvalidUtf8(Json& value) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (!IsValidUtf8(text)) value = EscapeInvalidUtf8(text);
+    } else if (value.is_array()) {
+        for (Json& element : value) EscapeInvalidUtf8(element);
+    } else if (value.is_object()) {
+        bool keysValid = true;
+        for (auto& [key, member] : value.items()) {
+            EscapeInvalidUtf8(member);
+            keysValid = keysValid && IsValidUtf8(key);
+        }
+        if (keysValid) return;
+        Json escaped = Json::object();
+        for (auto& [key, member] : value.items()) escaped[EscapeInvalidUtf8(key)] = std::move(member);
+        value = std::move(escaped);
+    }
 }
 
 Json StoreEntries(const KeyValueStore& store) {
@@ -216,5 +288,6 @@ Json GameSession::Dump() const {
                      {"sound", Player(sound ? sound->soundPlayer() : nullptr)}};
     dump["game"] = GameSection();
     dump["time"] = {{"frames", world_.time().frameCount}, {"seconds", world_.time().unscaledTime}};
+    EscapeInvalidUtf8(dump);
     return dump;
 }

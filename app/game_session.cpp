@@ -74,8 +74,18 @@ GameSession::GameSession(const RunOptions& options, const Clock& clock) : level_
     const bool servicesRequired = !options.servicesFile.empty();
     const fs::path servicesFile =
         servicesRequired ? fs::path(options.servicesFile) : fs::path(dataDir_) / kServicesSettingsFileName;
-    services_.emplace(InstallServices(world_, LoadServicesSettings(servicesFile, servicesRequired),
-                                      {dataDir_, store_.get(), &clock, options.seed}));
+    ServicesSettings settings;
+    if (servicesRequired) {
+        // A file the command line named must be there and readable; its single bad settings
+        // only fall back to their defaults.
+        std::string error;
+        auto named = TryLoadServicesSettings(servicesFile, error);
+        if (!named) throw StartupError(error);
+        settings = std::move(*named);
+    } else {
+        settings = LoadServicesSettings(servicesFile);
+    }
+    services_.emplace(InstallServices(world_, settings, {dataDir_, store_.get(), &clock, options.seed}));
 
     RegisterPlatformComponents(ComponentRegistry::Instance());
     RegisterGameComponents();

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "alloc_hook.h"
+#include "support/allocation_counter.h"
 
 namespace bench {
 
@@ -23,11 +23,11 @@ public:
     // Times one frame, counting its allocations.
     template <class F>
     void Frame(F&& frame) {
-        const std::size_t allocations = Allocations();
+        const std::size_t allocations = alloc_count::Allocations();
         const auto start = std::chrono::steady_clock::now();
         frame();
         const auto end = std::chrono::steady_clock::now();
-        allocations_ += Allocations() - allocations;
+        allocations_ += alloc_count::Allocations() - allocations;
         frames_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
 

@@ -19,6 +19,8 @@
 #include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
 #include "frame_stats.h"
+#include "support/fixture_scenes.h"
+#include "support/test_engine.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/display/display.h"
@@ -38,51 +40,26 @@ namespace {
 
 using namespace platform;
 
-TemplateRef InlineTemplate(const std::string& name, const std::string& json) {
-    auto t = std::make_shared<Template>();
-    t->path = name;
-    t->file = name + ".json";
-    t->root = Json::parse(json);
-    return t;
-}
+using testkit::InlineTemplate;
 
 // A level with the game's manager, sound, crowd object and saved record, as the game scene
 // holds them; the end point lies far away so the run never ends.
 class Level {
+    // First, so that the world and the bound services outlive everything below.
+    TestEngine engine_;
+
 public:
-    Level() : clock_(TicksFromCivil({2026, 12, 1, 9, 0, 0})), store_(std::make_unique<KeyValueStore>(":memory:")) {
-        World::SetCurrent(&world);
-        Console::Clear();
-        Prefs::Bind(store_.get());
-        DateTime::Bind(&clock_);
-        Display::Bind(&display_);
-        AudioOutput::Bind(&mixer_);
+    Level() {
         RegisterPlatformComponents(ComponentRegistry::Instance());
         RegisterGameComponents();
         InstallPlatformSystems(world);
         Random::Seed(11);
         SCR_Pool::Flush();
-        GameManager::layoutOverride = InlineTemplate("Bench Layout", R"({"name": "Layout", "children": [
-            {"name": "PointEnd", "tag": "PointEnd", "position": [0, 0, 100000]}]})");
-        Template scene{"bench", "bench.json", Json::parse(R"({"name": "S", "objects": [
-            {"name": "GameManager", "components": [{"type": "GameManager", "tfFX": "FX",
-                "tfPlayerStop": "PlayerStop", "tfMulti": "Multi",
-                "fx_blood_red": "Prefabs/FX/Blood Red", "fx_blood_blue": "Prefabs/FX/Blood Blue",
-                "fx_splatter": "Prefabs/FX/Splatter",
-                "arSplatters": ["Sprites/Splatter 1", "Sprites/Splatter 2", "Sprites/Splatter 3", "Sprites/Splatter 4"]}]},
-            {"name": "FX"}, {"name": "PlayerStop"}, {"name": "Multi"},
-            {"name": "SoundController",
-             "components": [{"type": "SoundController", "audioMusic": "SoundController/Music",
-                             "audioSound": "SoundController/Sound", "ar_sound_dead": ["Sounds/Dead1"]}],
-             "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
-                          {"name": "Sound", "components": [{"type": "AudioSource"}]}]},
-            {"name": "Player", "components": [{"type": "PlayerController", "templateCharacter": "Prefabs/3D/Character"}],
-             "children": [{"name": "Left", "position": [-1, 0, 0]}, {"name": "Right", "position": [1, 0, 0]},
-                          {"name": "Ending", "position": [0, 0, 1]}]},
-            {"name": "Database", "components": [{"type": "Database"}]}]})")};
+        GameManager::layoutOverride = testkit::EndPointLayout(100000, false);
+        const Template scene = testkit::LevelScene("Prefabs/3D/Character");
         auto roots = SceneBuilder::BuildScene(world, scene);
         world.ActivateTree(roots);
-        player = roots[5]->GetComponent<PlayerController>();
+        player = roots[testkit::kPlayerRoot]->GetComponent<PlayerController>();
         PlayerController::Instance = player;
         Step();
         player->totalCountLeft = 0;
@@ -95,19 +72,13 @@ public:
         SCR_Pool::Flush();
         GameManager::layoutOverride = nullptr;
         PlayerController::Instance = nullptr;
-        AudioOutput::Bind(nullptr);
-        Display::Bind(nullptr);
-        DateTime::Bind(nullptr);
-        Prefs::Bind(nullptr);
-        World::SetCurrent(nullptr);
     }
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
     void Step() {
-        world.Step(bench::kFrame);
-        clock_.Advance(bench::kFrame);
-        mixer_.Advance(bench::kFrame);
+        static_assert(TestEngine::kFrame == bench::kFrame);
+        engine_.Frames(1);
     }
 
     // A member from the pool near its half's anchor, counted as a gate would count it.
@@ -141,14 +112,10 @@ public:
     }
     int LiveBullets() { return LiveFromPool(bullet_); }
 
-    World world;
+    World& world = engine_.world;
     PlayerController* player = nullptr;
 
 private:
-    SimulatedClock clock_;
-    DisplayState display_;
-    AudioMixer mixer_;
-    std::unique_ptr<KeyValueStore> store_;
     TemplateRef member_, bullet_;
 };
 
@@ -252,14 +219,14 @@ void BM_GateAdds1000(benchmark::State& state) {
         gate.transform().SetPosition(level->player->transform().position() + Vec3{0.0f, 0.0f, 2.0f});
         PortalController* portal = gate.transform().GetChild(0)->gameObject().GetComponent<PortalController>();
         state.ResumeTiming();
-        const std::size_t before = bench::Allocations();
+        const std::size_t before = alloc_count::Allocations();
         const auto start = std::chrono::steady_clock::now();
         stats.Frame([&] {
             level->player->TriggerPortal(*portal);
             level->Step();
         });
         gateUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        gateAllocations += bench::Allocations() - before;
+        gateAllocations += alloc_count::Allocations() - before;
         for (int f = 1; f < bench::kFramesPerSecond; ++f) stats.Frame([&] { level->Step(); });
         checksum += static_cast<double>(level->player->listChars.size() + 10 * static_cast<std::size_t>(level->player->totalCountLeft));
         state.PauseTiming();

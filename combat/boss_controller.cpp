@@ -13,7 +13,9 @@
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
+#include "ui/camera_punch.h"
 #include "ui/game_ui_manager.h"
+#include "ui/hit_flash.h"
 #include "ui/sound_controller.h"
 
 using namespace platform;
@@ -90,6 +92,9 @@ void BossController::FireAt(TransformRef target) {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
     const Ref<BossController> self(this);
+    if (gameObject().activeInHierarchy()) {
+        if (CameraPunch* camera = CameraPunch::Instance) camera->Burst();
+    }
     for (const float delay : kShotDelays) {
         // Scheduled on the game manager, so a burst under way outlives the boss's death.
         gm->DelayDoFunction(delay, [self, target] {
@@ -127,6 +132,7 @@ void BossController::OnTriggerEnter(Collider& other) {
 }
 
 void BossController::OnHit() {
+    HitFlash::On(gameObject());
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
     death_effects::PlayDeadSound();
 }

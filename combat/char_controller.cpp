@@ -18,6 +18,7 @@
 #include "platform/sys/numeric.h"
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
+#include "ui/hit_flash.h"
 
 using namespace platform;
 
@@ -101,32 +102,33 @@ void CharController::LeaveCrowdList() {
 
 void CharController::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
-    PlayerController* player = PlayerController::Instance;
     if (o.CompareTag("Enemy")) {
         if (auto* enemy = o.GetComponent<EnemyController>()) enemy->OnDie();
-        // A falling member already left its half's count; a second drop would undercount it.
-        const bool counted = !isFall;
-        OnDie();
-        if (counted) LowerHalfCount();
-        if (player) {
-            player->UpdateTextCount();
-            player->CheckResult();
-        }
+        OnHazard(Hazard::Enemy);
     }
-    if (o.CompareTag("Ground")) OnAbyss();
-    if (o.CompareTag("Obstacle")) {
-        const bool counted = !isFall;
-        OnDie();
-        if (counted) LowerHalfCount();
-        if (player) {
-            player->UpdateTextCount();
-            player->CheckResult();
-        }
-    }
+    if (o.CompareTag("Ground")) OnHazard(Hazard::Abyss);
+    if (o.CompareTag("Obstacle")) OnHazard(Hazard::Obstacle);
     if (o.CompareTag("BulletEnemy")) OnBulletEnemy(other);
 }
 
-void CharController::OnAbyss() {
+void CharController::OnHazard(Hazard hazard) {
+    // A falling member already left its half's count; a second drop would undercount it.
+    const bool counted = !isFall;
+    if (hazard == Hazard::Abyss) {
+        Fall();
+        isFall = true;
+    } else {
+        OnDie();
+    }
+    if (counted) LowerHalfCount();
+    // Every contact refreshes the labels and checks for a loss, a repeated abyss too.
+    if (PlayerController* player = PlayerController::Instance) {
+        player->UpdateTextCount();
+        player->CheckResult();
+    }
+}
+
+void CharController::Fall() {
     Console::Log("abyss");
     if (NavAgent* nav = agent.get()) nav->SetEnabled(false);
     Tweens::MoveY(transform(), kFallDepth, kFallSeconds)
@@ -137,14 +139,6 @@ void CharController::OnAbyss() {
             c->LeaveCrowdList();
             c->gameObject().SetActive(false);
         });
-    if (!isFall) {
-        LowerHalfCount();
-        isFall = true;
-    }
-    if (PlayerController* player = PlayerController::Instance) {
-        player->UpdateTextCount();
-        player->CheckResult();
-    }
 }
 
 void CharController::OnBulletEnemy(Collider& bullet) {
@@ -172,6 +166,7 @@ void CharController::OnDie() {
 }
 
 void CharController::OnHit() {
+    HitFlash::On(gameObject());
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_blue, transform().position());
 }
 

@@ -52,7 +52,10 @@ private:
     void LowerHalfCount();
     void LeaveCrowdList();
     void OnBulletEnemy(platform::Collider& bullet);
-    void OnAbyss();
+    // The track's hazards: an enemy and an obstacle kill at once, an abyss starts a fall.
+    enum class Hazard : std::uint8_t { Enemy, Obstacle, Abyss };
+    void OnHazard(Hazard hazard);
+    void Fall();
 
     platform::TemplateRef bullet_;
 };

@@ -14,6 +14,7 @@
 #include "platform/sys/numeric.h"
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
+#include "ui/hit_flash.h"
 
 using namespace platform;
 
@@ -80,6 +81,7 @@ void EnemyEndingController::OnTriggerEnter(Collider& other) {
 }
 
 void EnemyEndingController::OnHit() {
+    HitFlash::On(gameObject());
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
 }
 

@@ -65,7 +65,7 @@ void EnemyGroupController::Update() {
 void EnemyGroupController::RegisterType() {
     ComponentRegistry::Instance()
         .Register<EnemyGroupController>("EnemyGroupController")
-        .Field("countEnemy", &EnemyGroupController::countEnemy)
+        .Field("countEnemy", &EnemyGroupController::countEnemy, 0, kMaxEnemies)
         .Field("radius", &EnemyGroupController::radius)
         .Method("InitGroupEnemy", &EnemyGroupController::InitGroupEnemy);
 }

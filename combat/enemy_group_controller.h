@@ -9,6 +9,9 @@
 
 class EnemyGroupController : public platform::Component {
 public:
+    // The most enemies a group may hold; content asking for more is refused when it loads.
+    static constexpr std::int32_t kMaxEnemies = 200;
+
     std::int32_t countEnemy = 1;
     float radius = 2.0f;
 

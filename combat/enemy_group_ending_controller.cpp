@@ -58,7 +58,7 @@ void EnemyGroupEndingController::StartFire() {
 void EnemyGroupEndingController::RegisterType() {
     ComponentRegistry::Instance()
         .Register<EnemyGroupEndingController>("EnemyGroupEndingController")
-        .Field("countEnemy", &EnemyGroupEndingController::countEnemy)
+        .Field("countEnemy", &EnemyGroupEndingController::countEnemy, 0, kMaxEnemies)
         .Method("InitGroupEnemy", &EnemyGroupEndingController::InitGroupEnemy)
         .Method("StartFire", &EnemyGroupEndingController::StartFire);
 }

@@ -12,6 +12,9 @@
 
 class EnemyGroupEndingController : public platform::Component {
 public:
+    // The most enemies a squad may hold; content asking for more is refused when it loads.
+    static constexpr std::int32_t kMaxEnemies = 500;
+
     std::int32_t countEnemy = 1;
     std::vector<platform::Vec3> listEndingPos;
     std::vector<platform::ObjectHandle> listEnemyEnding;

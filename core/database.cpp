@@ -1,6 +1,8 @@
 #include "core/database.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_manager.h"
@@ -14,8 +16,6 @@
 
 using namespace platform;
 
-Database* Database::instance = nullptr;
-
 namespace {
 constexpr const char* kDatabaseKey = "DATABASE";
 constexpr const char* kDateKey = "DATE_INITIALIZED";
@@ -23,10 +23,19 @@ constexpr const char* kBackupPrefix = "DATABASE_BACKUP_";
 constexpr int kGameScene = 1;
 
 std::string NowAsBinaryText() { return std::to_string(ToBinaryLocal(DateTime::Now())); }
+
+// The moment repeats under a fixed clock (and two starts may share one): never overwrite an
+// earlier backup.
+std::string FreeBackupKey() {
+    const std::string base = kBackupPrefix + NowAsBinaryText();
+    std::string key = base;
+    for (int n = 2; Prefs::HasKey(key); ++n) key = base + "_" + std::to_string(n);
+    return key;
+}
 }  // namespace
 
 void Database::Awake() {
-    if (!instance) instance = this;
+    Singleton::Claim(*this);
     ReadData();
     // A level's result (raised level, paid coins) must survive a kill between levels, so the
     // record is also written whenever the game scene loads afresh.
@@ -37,21 +46,39 @@ void Database::Awake() {
 
 void Database::OnDestroy() {
     SceneManager::RemoveSceneLoadedListener(sceneLoadListener_);
-    if (instance == this) instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void Database::ReadData() {
     if (Prefs::HasKey(kDatabaseKey)) {
         const std::string text = Prefs::GetString(kDatabaseKey);
         GameData loaded;
-        if (GameData::Parse(text, loaded)) {
+        std::vector<std::string> refused;
+        if (GameData::Parse(text, loaded, refused)) {
             database = std::move(loaded);
             hasRecord_ = true;
+            // Level arithmetic and the win's pay assume a level in range.
+            const std::int32_t level = std::clamp(database.currentLevel, 0, kMaxCurrentLevel);
+            if (level != database.currentLevel) {
+                Console::Warn("saved currentLevel " + std::to_string(database.currentLevel) + " is outside 0 to " +
+                              std::to_string(kMaxCurrentLevel) + "; playing level " + std::to_string(level));
+                database.currentLevel = level;
+                refused.emplace_back("currentLevel");
+            }
+            // The next save replaces the text: keep it whole while any of it was not taken.
+            if (!refused.empty()) {
+                std::string members;
+                for (const std::string& key : refused) members += (members.empty() ? "" : ", ") + key;
+                const std::string backupKey = FreeBackupKey();
+                Prefs::SetString(backupKey, text);
+                Console::Warn("saved data kept under " + backupKey + "; these members could not be taken as stored: " +
+                              members);
+            }
         } else {
             // Keep what could not be read, so nothing is lost, and carry on with a fresh record.
-            const std::string backupKey = kBackupPrefix + NowAsBinaryText();
+            const std::string backupKey = FreeBackupKey();
             Prefs::SetString(backupKey, text);
-            Console::Log("unreadable saved data kept under " + backupKey + "; starting with fresh data");
+            Console::Warn("unreadable saved data kept under " + backupKey + "; starting with fresh data");
             database = GameData{};
             hasRecord_ = true;
             SaveData();

@@ -6,10 +6,12 @@
 
 #include "core/game_data.h"
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 
 class Database : public platform::Component {
 public:
-    static Database* instance;
+    using Singleton = platform::SceneSingleton<Database, platform::SingletonPolicy::FirstWins>;
+    static inline Database*& instance = Singleton::live;
 
     GameData database;
     float lastTimePlay = 0.0f;

@@ -1,5 +1,6 @@
 #include "core/game_data.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -7,6 +8,15 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 bool ReadInt(const Json& v, std::int32_t& out) {
+    // A whole number written with a fraction part (400.0) is still that number.
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max()) ||
+            std::trunc(d) != d)
+            return false;
+        out = static_cast<std::int32_t>(d);
+        return true;
+    }
     if (!v.is_number_integer()) return false;
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();
@@ -20,30 +30,46 @@ bool ReadInt(const Json& v, std::int32_t& out) {
     return true;
 }
 
-void LoadInt(const Json& o, const char* key, std::int32_t& field) {
+// Members present that could not be taken, by key.
+using Refused = std::vector<std::string>;
+
+void LoadInt(const Json& o, const char* key, std::int32_t& field, Refused& refused) {
     auto it = o.find(key);
+    if (it == o.end()) return;
     std::int32_t value;
-    if (it != o.end() && ReadInt(*it, value)) field = value;
+    if (ReadInt(*it, value)) field = value;
+    else refused.emplace_back(key);
 }
 
-void LoadBool(const Json& o, const char* key, bool& field) {
+void LoadBool(const Json& o, const char* key, bool& field, Refused& refused) {
     auto it = o.find(key);
-    if (it != o.end() && it->is_boolean()) field = it->get<bool>();
+    if (it == o.end()) return;
+    if (it->is_boolean()) field = it->get<bool>();
+    else refused.emplace_back(key);
 }
 
-void LoadText(const Json& o, const char* key, std::string& field) {
+void LoadText(const Json& o, const char* key, std::string& field, Refused& refused) {
     auto it = o.find(key);
-    if (it != o.end() && it->is_string()) field = it->get<std::string>();
+    if (it == o.end()) return;
+    if (it->is_string()) field = it->get<std::string>();
+    else refused.emplace_back(key);
 }
 
-void LoadArray(const Json& o, const char* key, std::vector<std::int32_t>& field) {
+void LoadArray(const Json& o, const char* key, std::vector<std::int32_t>& field, Refused& refused) {
     auto it = o.find(key);
-    if (it == o.end() || !it->is_array()) return;
+    if (it == o.end()) return;
+    if (!it->is_array()) {
+        refused.emplace_back(key);
+        return;
+    }
     std::vector<std::int32_t> values;
     values.reserve(it->size());
     for (const auto& element : *it) {
         std::int32_t value;
-        if (!ReadInt(element, value)) return;  // one bad element: the member keeps its fresh value
+        if (!ReadInt(element, value)) {  // one bad element: the member keeps its fresh value
+            refused.emplace_back(key);
+            return;
+        }
         values.push_back(value);
     }
     // Callers index up to the fresh length; never leave them short.
@@ -96,34 +122,44 @@ Json GameData::ToJson() const {
 }
 
 GameData GameData::FromJson(const Json& o) {
+    std::vector<std::string> refused;
+    return FromJson(o, refused);
+}
+
+GameData GameData::FromJson(const Json& o, std::vector<std::string>& refused) {
     GameData d;
     if (!o.is_object()) return d;
-    LoadInt(o, "currentLevel", d.currentLevel);
-    LoadInt(o, "currentCoin", d.currentCoin);
-    LoadBool(o, "sound", d.sound);
-    LoadBool(o, "music", d.music);
-    LoadBool(o, "removeAds", d.removeAds);
-    LoadInt(o, "timePlay", d.timePlay);
-    LoadInt(o, "loopLevel", d.loopLevel);
-    LoadInt(o, "countFullAds", d.countFullAds);
-    LoadInt(o, "countRewardAds", d.countRewardAds);
-    LoadInt(o, "session", d.session);
-    LoadText(o, "lastActiveTime", d.lastActiveTime);
-    LoadInt(o, "currentUpgradeTime", d.currentUpgradeTime);
-    LoadInt(o, "currentUpgradeIncome", d.currentUpgradeIncome);
-    LoadArray(o, "arLevelSkinCurrentID", d.arLevelSkinCurrentID);
+    LoadInt(o, "currentLevel", d.currentLevel, refused);
+    LoadInt(o, "currentCoin", d.currentCoin, refused);
+    LoadBool(o, "sound", d.sound, refused);
+    LoadBool(o, "music", d.music, refused);
+    LoadBool(o, "removeAds", d.removeAds, refused);
+    LoadInt(o, "timePlay", d.timePlay, refused);
+    LoadInt(o, "loopLevel", d.loopLevel, refused);
+    LoadInt(o, "countFullAds", d.countFullAds, refused);
+    LoadInt(o, "countRewardAds", d.countRewardAds, refused);
+    LoadInt(o, "session", d.session, refused);
+    LoadText(o, "lastActiveTime", d.lastActiveTime, refused);
+    LoadInt(o, "currentUpgradeTime", d.currentUpgradeTime, refused);
+    LoadInt(o, "currentUpgradeIncome", d.currentUpgradeIncome, refused);
+    LoadArray(o, "arLevelSkinCurrentID", d.arLevelSkinCurrentID, refused);
     auto slots = d.listLevelSkinStatus();
-    for (int i = 0; i < kSkinSlots; ++i) LoadArray(o, kSlotKeys[i], *slots[static_cast<std::size_t>(i)]);
-    LoadInt(o, "currentTimeWatchAds", d.currentTimeWatchAds);
-    LoadInt(o, "timeToSpinFree", d.timeToSpinFree);
-    LoadInt(o, "currentKey", d.currentKey);
-    LoadInt(o, "currentTimeOpenChest", d.currentTimeOpenChest);
+    for (int i = 0; i < kSkinSlots; ++i) LoadArray(o, kSlotKeys[i], *slots[static_cast<std::size_t>(i)], refused);
+    LoadInt(o, "currentTimeWatchAds", d.currentTimeWatchAds, refused);
+    LoadInt(o, "timeToSpinFree", d.timeToSpinFree, refused);
+    LoadInt(o, "currentKey", d.currentKey, refused);
+    LoadInt(o, "currentTimeOpenChest", d.currentTimeOpenChest, refused);
     return d;
 }
 
 bool GameData::Parse(std::string_view text, GameData& out) {
+    std::vector<std::string> refused;
+    return Parse(text, out, refused);
+}
+
+bool GameData::Parse(std::string_view text, GameData& out, std::vector<std::string>& refused) {
     Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) return false;
-    out = FromJson(parsed);
+    out = FromJson(parsed, refused);
     return true;
 }

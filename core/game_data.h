@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 constexpr int kSkinSlots = 11;
+// The highest saved level the game takes; a stored one beyond 0 … this is clamped on load.
+constexpr std::int32_t kMaxCurrentLevel = 1'000'000;
 
 struct GameData {
     std::int32_t currentLevel = 0;
@@ -53,8 +55,11 @@ struct GameData {
 
     // Reads a stored object over a fresh record: members present set their field, missing or
     // unknown ones change nothing, and a member of the wrong type or out of range keeps its
-    // fresh value. Arrays shorter than their fresh length are padded with zeros.
+    // fresh value (its key is added to `refused`). A number that is exactly a whole number
+    // (400.0) counts as one. Arrays shorter than their fresh length are padded with zeros.
     [[nodiscard]] static GameData FromJson(const nlohmann::ordered_json& stored);
+    [[nodiscard]] static GameData FromJson(const nlohmann::ordered_json& stored, std::vector<std::string>& refused);
     // Whether `text` can be read as a record at all (a JSON object).
     [[nodiscard]] static bool Parse(std::string_view text, GameData& out);
+    [[nodiscard]] static bool Parse(std::string_view text, GameData& out, std::vector<std::string>& refused);
 };

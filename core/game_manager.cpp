@@ -13,7 +13,6 @@
 
 using namespace platform;
 
-GameManager* GameManager::Instance = nullptr;
 TemplateRef GameManager::layoutOverride;
 
 namespace {
@@ -36,12 +35,12 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    Instance = this;
+    Singleton::Claim(*this);
     LoadMap();
 }
 
 void GameManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void GameManager::LoadMap() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/resources.h"
@@ -15,7 +16,8 @@ class EnemyGroupEndingController;
 
 class GameManager : public platform::Component {
 public:
-    static GameManager* Instance;
+    using Singleton = platform::SceneSingleton<GameManager, platform::SingletonPolicy::LastWins>;
+    static inline GameManager*& Instance = Singleton::live;
 
     platform::TransformRef tfFX;
     platform::TemplateRef fx_blood_red;

@@ -1,6 +1,5 @@
 #include "crowd/crowd_components.h"
 
-#include "combat/char_controller.h"
 #include "crowd/camera_follow.h"
 #include "crowd/left_trigger.h"
 #include "crowd/player_controller.h"
@@ -13,7 +12,4 @@ void RegisterCrowdComponents() {
     PortalController::RegisterType();
     LeftTrigger::RegisterType();
     RightTrigger::RegisterType();
-    // The crowd spawns members, so it makes sure their type is known; the combat registration
-    // that runs after this one describes it afresh.
-    CharController::RegisterType();
 }

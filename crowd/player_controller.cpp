@@ -1,6 +1,7 @@
 #include "crowd/player_controller.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "core/scr_pool.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_agent.h"
+#include "crowd/gate_rule.h"
 #include "crowd/portal_controller.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -22,11 +24,10 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/text_mesh.h"
 #include "ui/game_ui_manager.h"
+#include "ui/gate_feedback.h"
 #include "ui/sound_controller.h"
 
 using namespace platform;
-
-PlayerController* PlayerController::Instance = nullptr;
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -56,7 +57,7 @@ bool OnSide(float x, bool& left) {
 }  // namespace
 
 void PlayerController::Start() {
-    Instance = this;
+    Singleton::Claim(*this);
     totalCountLeft = 1;
     totalCountRight = 0;
     mainCamera = Ref<Camera>(Camera::main());
@@ -68,7 +69,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void PlayerController::BuildEndingSlots() {
@@ -205,10 +206,17 @@ bool PlayerController::IsPointerOverUIObject() const {
 }
 
 void PlayerController::UpdateTextCount() {
-    StartCoroutine(CoChangeCount(textCountLeft, currentCountLeft, totalCountLeft));
-    currentCountLeft = totalCountLeft;
-    StartCoroutine(CoChangeCount(textCountRight, currentCountRight, totalCountRight));
-    currentCountRight = totalCountRight;
+    RestartCount(textCountLeft, countRoutineLeft_, currentCountLeft, totalCountLeft);
+    RestartCount(textCountRight, countRoutineRight_, currentCountRight, totalCountRight);
+}
+
+// An older animation left running would keep writing after this one and could leave the label
+// on a count that is no longer true.
+void PlayerController::RestartCount(const Ref<TextMesh>& text, RoutineHandle& running, std::int32_t& current,
+                                    std::int32_t target) {
+    if (running) StopCoroutine(running);
+    running = StartCoroutine(CoChangeCount(text, current, target));
+    current = target;
 }
 
 Routine PlayerController::CoChangeCount(Ref<TextMesh> text, std::int32_t oldCount, std::int32_t newCount) {
@@ -246,27 +254,25 @@ void PlayerController::PoolCharacter() {
 void PlayerController::TriggerPortal(Component& other) {
     const PortalController* gate = other.gameObject().GetComponent<PortalController>();
     if (!gate) return;
-    const TypeCalculate op = gate->typeCalculate;
-    const std::int32_t v = gate->totalCount;
+    const GateRule rule{gate->typeCalculate, gate->totalCount};
     const float x = other.transform().localPosition().x;
     bool left = true;
     const bool sided = OnSide(x, left);
+    const auto held = [&]() -> std::int64_t {
+        if (!sided) return static_cast<std::int64_t>(listChars.size());
+        return left ? totalCountLeft : totalCountRight;
+    };
+    const std::int64_t before = held();
+    const std::int64_t change =
+        sided ? GateChange(rule, left ? totalCountLeft : totalCountRight) : CentreGateChange(rule);
 
-    if (op == TypeCalculate::Minus || op == TypeCalculate::Divide) {
-        if (sided && v >= 1) {
-            const std::int32_t count = std::max(left ? totalCountLeft : totalCountRight, 0);
-            const std::int32_t leave = op == TypeCalculate::Minus ? std::min(v, count) : count - count / v;
-            RemoveFromHalf(left, leave);
-        }
+    if (change < 0) {
+        // Never more than the half holds, so it fits the half's own count.
+        RemoveFromHalf(left, static_cast<std::int32_t>(-change));
     } else {
-        // 64 bits: operand times head count cannot overflow here, and the ceiling bounds it.
-        std::int64_t n = v;
-        if (op == TypeCalculate::Multiply && sided) {
-            n = (static_cast<std::int64_t>(v) - 1) * (left ? totalCountLeft : totalCountRight);
-        }
         const std::int64_t room =
             std::max<std::int64_t>(0, static_cast<std::int64_t>(maxCrowd) - static_cast<std::int64_t>(listChars.size()));
-        n = std::min(n, room);
+        const std::int64_t n = std::min(change, room);
         const Vec3 centre = other.transform().position();
         GameManager* gm = GameManager::Instance;
         for (std::int64_t i = 0; i < n; ++i) {
@@ -302,6 +308,8 @@ void PlayerController::TriggerPortal(Component& other) {
             charPerJump = std::max<std::int32_t>(1, static_cast<std::int32_t>(listChars.size() / 15));
         }
     }
+    gate_feedback::Show(other, static_cast<std::int32_t>(std::clamp<std::int64_t>(held() - before, INT32_MIN, INT32_MAX)),
+                        sided ? (left ? textCountLeft : textCountRight).get() : nullptr);
     if (SoundController* sound = SoundController::Instance) sound->PlaySoundByClip(sound->sound_trigger_portal);
     UpdateTextCount();
 }

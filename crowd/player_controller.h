@@ -9,6 +9,7 @@
 
 #include "platform/math/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/resources.h"
 
@@ -21,7 +22,8 @@ class CharController;
 
 class PlayerController : public platform::Component {
 public:
-    static PlayerController* Instance;
+    using Singleton = platform::SceneSingleton<PlayerController, platform::SingletonPolicy::LastWins>;
+    static inline PlayerController*& Instance = Singleton::live;
 
     float moveSpeed = 5.0f;
     std::int32_t charPerJump = 1;
@@ -49,7 +51,8 @@ public:
     platform::Ref<platform::Camera> mainCamera;
     std::int32_t totalCountAll = 0;
     // Ceiling on living members: a gate never spawns past it.
-    std::int32_t maxCrowd = 3000;
+    static constexpr std::int32_t kMaxCrowd = 3000;
+    std::int32_t maxCrowd = kMaxCrowd;
 
     void Swipe();
     void JumpToLeft();
@@ -82,6 +85,8 @@ public:
 private:
     void JumpBatch(bool toLeft);
     void RemoveFromHalf(bool left, std::int32_t count);
+    void RestartCount(const platform::Ref<platform::TextMesh>& text, platform::RoutineHandle& running,
+                      std::int32_t& current, std::int32_t target);
     void BuildEndingSlots();
     // The endings (combat/player_fight_checks.cpp).
     void GatherForEnding(bool boss);
@@ -96,4 +101,6 @@ private:
     platform::Vec3 memberScale_{1.0f};                       // the member template's own scale
     mutable std::vector<platform::GameObject*> uiHits_;      // reused by the pointer test
     std::vector<platform::Ref<CharController>> leaving_;     // reused by subtracting gates
+    platform::RoutineHandle countRoutineLeft_;               // each label's running count animation
+    platform::RoutineHandle countRoutineRight_;
 };

@@ -1,5 +1,9 @@
 #include "crowd/portal_controller.h"
 
+#include <limits>
+
+#include "crowd/gate_rule.h"
+#include "crowd/player_controller.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/text_mesh.h"
 
@@ -10,23 +14,16 @@ void PortalController::Start() { SetItemValue(); }
 void PortalController::SetItemValue() {
     Transform* first = transform().GetChild(0);
     textTime = Ref<TextMesh>(first ? first->gameObject().GetComponent<TextMesh>() : nullptr);
-    if (TextMesh* text = textTime.get()) text->text = GetTypeCalculateSign() + std::to_string(totalCount);
+    if (TextMesh* text = textTime.get()) text->text = GateLabel({typeCalculate, totalCount});
 }
 
-std::string PortalController::GetTypeCalculateSign() const {
-    switch (typeCalculate) {
-        case TypeCalculate::Plus: return "+";
-        case TypeCalculate::Minus: return "-";
-        case TypeCalculate::Multiply: return "x";
-        case TypeCalculate::Divide: return "\u00F7";
-    }
-    return {};
-}
+std::string PortalController::GetTypeCalculateSign() const { return std::string(GateSign(typeCalculate)); }
 
 void PortalController::RegisterType() {
     ComponentRegistry::Instance()
         .Register<PortalController>("PortalController")
         .Field("typeCalculate", &PortalController::typeCalculate)
-        .Field("totalCount", &PortalController::totalCount)
+        .Field("totalCount", &PortalController::totalCount, std::numeric_limits<std::int32_t>::min(),
+               PlayerController::kMaxCrowd)
         .Method("SetItemValue", &PortalController::SetItemValue);
 }

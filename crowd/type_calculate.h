@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/enum_names.h"
 
 enum class TypeCalculate : std::int32_t { Plus = 0, Minus = 1, Multiply = 2, Divide = 3 };
 

@@ -24,7 +24,6 @@ using ACTION_NAME = Feature_AD_STATUS::ACTION_NAME;
 using STATUS_RESULT = Feature_AD_STATUS::STATUS_RESULT;
 using STATUS_INTERNET = Feature_AD_STATUS::STATUS_INTERNET;
 
-AdsManager* AdsManager::instance = nullptr;
 AdsManager::PendingAction AdsManager::actionRewarded;
 AdsManager::PendingAction AdsManager::actionFullAds;
 std::string AdsManager::forceAdsPosition;
@@ -73,12 +72,10 @@ std::string DecimalText(double value) {
 }  // namespace
 
 void AdsManager::Awake() {
-    if (instance && instance != this) {
+    if (!Singleton::Claim(*this)) {
         duplicate_ = true;
-        Destroy(gameObject());
         return;
     }
-    instance = this;
     DontDestroyOnLoad(gameObject());
 }
 
@@ -93,8 +90,7 @@ void AdsManager::OnDestroy() {
     if (duplicate_) return;
     for (AdSubscription s : subscriptions_) Services::Ads().Unsubscribe(s);
     subscriptions_.clear();
-    if (instance == this) {
-        instance = nullptr;
+    if (Singleton::Release(*this)) {
         actionRewarded = {};
         actionFullAds = {};
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/services/ad_service.h"
 #include "platform/services/main_thread_queue.h"
 
@@ -25,7 +26,8 @@ public:
         explicit operator bool() const { return static_cast<bool>(action); }
     };
 
-    static AdsManager* instance;
+    using Singleton = platform::SceneSingleton<AdsManager, platform::SingletonPolicy::KeepFirstDestroyObject>;
+    static inline AdsManager*& instance = Singleton::live;
 
     bool doneAdsInterval = true;
     platform::WaitForSecondsRealtime waitRewarded{0.3f};

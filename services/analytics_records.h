@@ -3,11 +3,15 @@
 // event: the first value names the event, the rest become its parameters.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/scene/enum_names.h"
 
 namespace Analytics {
 
@@ -128,22 +132,108 @@ struct USER_PROPERTIES {
     [[nodiscard]] PropertyList Properties() const;
 };
 
-// Member names exactly as reported, leading underscores kept.
-[[nodiscard]] std::string_view ToString(Feature_AD_STATUS::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(Feature_AD_STATUS::ACTION_NAME member);
-[[nodiscard]] std::string_view ToString(Feature_AD_STATUS::STATUS_RESULT member);
-[[nodiscard]] std::string_view ToString(Feature_AD_STATUS::STATUS_INTERNET member);
-[[nodiscard]] std::string_view ToString(Feature_AD_IMPRESSION_IRON::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(Feature_LEVEL_STATUS::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(Feature_LEVEL_STATUS::ACTION_NAME member);
-[[nodiscard]] std::string_view ToString(Feature_LEVEL_STATUS::RESULT member);
-[[nodiscard]] std::string_view ToString(Feature_LEVEL_STATUS::USE_HELP member);
-[[nodiscard]] std::string_view ToString(FEATURE_LEVEL_START::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(FEATURE_LEVEL_WIN::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(FEATURE_LEVEL_LOSE::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(FEATURE_SHOP_ADS_CLICK::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(FEATURE_SPIN_FREE_CLICK::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(FEATURE_SPIN_ADS_CLICK::EVENT_NAME member);
-[[nodiscard]] std::string_view ToString(USER_PROPERTIES_TYPE member);
+// A member's name exactly as reported, leading underscores kept; "NONE" (so left out of the
+// report) for a value outside the enumeration.
+template <platform::HasEnumNames E>
+[[nodiscard]] constexpr std::string_view ToString(E member) {
+    const std::string_view name = platform::EnumName(member);
+    return name.empty() ? std::string_view("NONE") : name;
+}
 
 }  // namespace Analytics
+
+namespace platform {
+
+template <>
+struct EnumNames<Analytics::Feature_AD_STATUS::EVENT_NAME> {
+    static constexpr std::array values{std::pair{"ad_status", Analytics::Feature_AD_STATUS::EVENT_NAME::ad_status}};
+};
+template <>
+struct EnumNames<Analytics::Feature_AD_STATUS::ACTION_NAME> {
+    static constexpr std::array values{
+        std::pair{"NONE", Analytics::Feature_AD_STATUS::ACTION_NAME::NONE},
+        std::pair{"_ads_reward", Analytics::Feature_AD_STATUS::ACTION_NAME::_ads_reward},
+        std::pair{"_force_ads", Analytics::Feature_AD_STATUS::ACTION_NAME::_force_ads},
+        std::pair{"_", Analytics::Feature_AD_STATUS::ACTION_NAME::_}};
+};
+template <>
+struct EnumNames<Analytics::Feature_AD_STATUS::STATUS_RESULT> {
+    static constexpr std::array values{
+        std::pair{"NONE", Analytics::Feature_AD_STATUS::STATUS_RESULT::NONE},
+        std::pair{"_fail", Analytics::Feature_AD_STATUS::STATUS_RESULT::_fail},
+        std::pair{"_succeed", Analytics::Feature_AD_STATUS::STATUS_RESULT::_succeed}};
+};
+template <>
+struct EnumNames<Analytics::Feature_AD_STATUS::STATUS_INTERNET> {
+    static constexpr std::array values{
+        std::pair{"NONE", Analytics::Feature_AD_STATUS::STATUS_INTERNET::NONE},
+        std::pair{"_yes", Analytics::Feature_AD_STATUS::STATUS_INTERNET::_yes},
+        std::pair{"_no", Analytics::Feature_AD_STATUS::STATUS_INTERNET::_no}};
+};
+template <>
+struct EnumNames<Analytics::Feature_AD_IMPRESSION_IRON::EVENT_NAME> {
+    static constexpr std::array values{
+        std::pair{"ad_impression_iron", Analytics::Feature_AD_IMPRESSION_IRON::EVENT_NAME::ad_impression_iron}};
+};
+template <>
+struct EnumNames<Analytics::Feature_LEVEL_STATUS::EVENT_NAME> {
+    static constexpr std::array values{
+        std::pair{"level_status", Analytics::Feature_LEVEL_STATUS::EVENT_NAME::level_status}};
+};
+template <>
+struct EnumNames<Analytics::Feature_LEVEL_STATUS::ACTION_NAME> {
+    static constexpr std::array values{
+        std::pair{"NONE", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::NONE},
+        std::pair{"_start", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::_start},
+        std::pair{"_finish", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::_finish}};
+};
+template <>
+struct EnumNames<Analytics::Feature_LEVEL_STATUS::RESULT> {
+    static constexpr std::array values{
+        std::pair{"win", Analytics::Feature_LEVEL_STATUS::RESULT::win},
+        std::pair{"lose", Analytics::Feature_LEVEL_STATUS::RESULT::lose}};
+};
+template <>
+struct EnumNames<Analytics::Feature_LEVEL_STATUS::USE_HELP> {
+    static constexpr std::array values{
+        std::pair{"NONE", Analytics::Feature_LEVEL_STATUS::USE_HELP::NONE},
+        std::pair{"_yes", Analytics::Feature_LEVEL_STATUS::USE_HELP::_yes},
+        std::pair{"_no", Analytics::Feature_LEVEL_STATUS::USE_HELP::_no}};
+};
+template <>
+struct EnumNames<Analytics::FEATURE_LEVEL_START::EVENT_NAME> {
+    static constexpr std::array values{
+        std::pair{"level_start", Analytics::FEATURE_LEVEL_START::EVENT_NAME::level_start}};
+};
+template <>
+struct EnumNames<Analytics::FEATURE_LEVEL_WIN::EVENT_NAME> {
+    static constexpr std::array values{std::pair{"level_win", Analytics::FEATURE_LEVEL_WIN::EVENT_NAME::level_win}};
+};
+template <>
+struct EnumNames<Analytics::FEATURE_LEVEL_LOSE::EVENT_NAME> {
+    static constexpr std::array values{std::pair{"level_lose", Analytics::FEATURE_LEVEL_LOSE::EVENT_NAME::level_lose}};
+};
+template <>
+struct EnumNames<Analytics::FEATURE_SHOP_ADS_CLICK::EVENT_NAME> {
+    static constexpr std::array values{
+        std::pair{"shop_ads_click", Analytics::FEATURE_SHOP_ADS_CLICK::EVENT_NAME::shop_ads_click}};
+};
+template <>
+struct EnumNames<Analytics::FEATURE_SPIN_FREE_CLICK::EVENT_NAME> {
+    static constexpr std::array values{
+        std::pair{"spin_free_click", Analytics::FEATURE_SPIN_FREE_CLICK::EVENT_NAME::spin_free_click}};
+};
+template <>
+struct EnumNames<Analytics::FEATURE_SPIN_ADS_CLICK::EVENT_NAME> {
+    static constexpr std::array values{
+        std::pair{"spin_ads_click", Analytics::FEATURE_SPIN_ADS_CLICK::EVENT_NAME::spin_ads_click}};
+};
+template <>
+struct EnumNames<Analytics::USER_PROPERTIES_TYPE> {
+    static constexpr std::array values{
+        std::pair{"unlock_level", Analytics::USER_PROPERTIES_TYPE::unlock_level},
+        std::pair{"time_play", Analytics::USER_PROPERTIES_TYPE::time_play},
+        std::pair{"status_remove_ads", Analytics::USER_PROPERTIES_TYPE::status_remove_ads}};
+};
+
+}  // namespace platform

@@ -13,8 +13,6 @@
 using namespace platform;
 using Analytics::ML_EVENT_TYPE;
 
-DataManager* DataManager::Instance = nullptr;
-
 namespace {
 
 void from_json(const nlohmann::json& j, DataMultiplier& d) {
@@ -54,16 +52,12 @@ void ReadList(const std::string& field, const std::string& text, const char* mem
 }  // namespace
 
 void DataManager::Start() {
-    if (Instance && Instance != this) {
-        Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!Singleton::Claim(*this)) return;
     StartCoroutine(RecordSession());
 }
 
 void DataManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Singleton::Release(*this);
 }
 
 Routine DataManager::RecordSession() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 
 struct DataMultiplier {
     std::int32_t id = 0;
@@ -40,7 +41,8 @@ struct ListDataUpgrade {
 
 class DataManager : public platform::Component {
 public:
-    static DataManager* Instance;
+    using Singleton = platform::SceneSingleton<DataManager, platform::SingletonPolicy::KeepFirstDestroyObject>;
+    static inline DataManager*& Instance = Singleton::live;
 
     std::string data_ListMultilier_Default;
     std::string data_ListCharacter_Default;

@@ -4,131 +4,29 @@ namespace Analytics {
 
 namespace {
 
-constexpr std::array<std::string_view, kMlEventTypeCount> kNames{
-    "fs3_force_ad_success_8_s1",
-    "fs3_level_up_8_s1",
-    "fs3_level_up_11_s1",
-    "fs3_force_ad_success_8",
-    "fs3_level_up_8",
-    "fs3_level_up_11",
-    "fs_session_1",
-    "fs_session_2",
-    "fs_session_3",
-    "fs_session_4",
-    "fs_session_5",
-    "fs_session_7",
-    "fs_session_10",
-    "level_complete_1",
-    "level_complete_2",
-    "level_complete_3",
-    "level_complete_4",
-    "level_complete_5",
-    "level_complete_6",
-    "level_complete_7",
-    "level_complete_8",
-    "level_complete_9",
-    "level_complete_10",
-    "fullads_3",
-    "fullads_5",
-    "fullads_7",
-    "fullads_9",
-    "fullads_11",
-    "rewardads_1",
-    "rewardads_3",
-    "level_complete_12_s1",
-    "level_complete_13_s1",
-    "level_complete_14_s1",
-    "level_complete_16_d0",
-    "level_complete_17_d0",
-    "level_complete_18_d0",
-    "fullads_4_d0",
-    "fullads_5_d0",
-    "fullads_6_d0",
-    "rewardads_1_d0",
-    "rewardads_2_d0",
-    "fs_reward_ad_1",
-    "fs_reward_ad_2",
-    "fs_reward_ad_3",
-    "fs_play_d1",
-    "fs_play_d2",
-    "fs_play_d3",
-    "fs_play_d6",
-    "fs_force_ad_3",
-    "fs_force_ad_5",
-    "fs_force_ad_6",
-    "fs_force_ad_10",
-    "fs_pass_lv5",
-    "fs_pass_lv15",
-    "fs_pass_lv18",
-};
+using Names = platform::EnumNames<ML_EVENT_TYPE>;
+static_assert(Names::values.size() == kMlEventTypeCount);
 
-constexpr std::array<ML_EVENT_TYPE, kMlEventTypeCount> kMembers{
-    ML_EVENT_TYPE::fs3_force_ad_success_8_s1,
-    ML_EVENT_TYPE::fs3_level_up_8_s1,
-    ML_EVENT_TYPE::fs3_level_up_11_s1,
-    ML_EVENT_TYPE::fs3_force_ad_success_8,
-    ML_EVENT_TYPE::fs3_level_up_8,
-    ML_EVENT_TYPE::fs3_level_up_11,
-    ML_EVENT_TYPE::fs_session_1,
-    ML_EVENT_TYPE::fs_session_2,
-    ML_EVENT_TYPE::fs_session_3,
-    ML_EVENT_TYPE::fs_session_4,
-    ML_EVENT_TYPE::fs_session_5,
-    ML_EVENT_TYPE::fs_session_7,
-    ML_EVENT_TYPE::fs_session_10,
-    ML_EVENT_TYPE::level_complete_1,
-    ML_EVENT_TYPE::level_complete_2,
-    ML_EVENT_TYPE::level_complete_3,
-    ML_EVENT_TYPE::level_complete_4,
-    ML_EVENT_TYPE::level_complete_5,
-    ML_EVENT_TYPE::level_complete_6,
-    ML_EVENT_TYPE::level_complete_7,
-    ML_EVENT_TYPE::level_complete_8,
-    ML_EVENT_TYPE::level_complete_9,
-    ML_EVENT_TYPE::level_complete_10,
-    ML_EVENT_TYPE::fullads_3,
-    ML_EVENT_TYPE::fullads_5,
-    ML_EVENT_TYPE::fullads_7,
-    ML_EVENT_TYPE::fullads_9,
-    ML_EVENT_TYPE::fullads_11,
-    ML_EVENT_TYPE::rewardads_1,
-    ML_EVENT_TYPE::rewardads_3,
-    ML_EVENT_TYPE::level_complete_12_s1,
-    ML_EVENT_TYPE::level_complete_13_s1,
-    ML_EVENT_TYPE::level_complete_14_s1,
-    ML_EVENT_TYPE::level_complete_16_d0,
-    ML_EVENT_TYPE::level_complete_17_d0,
-    ML_EVENT_TYPE::level_complete_18_d0,
-    ML_EVENT_TYPE::fullads_4_d0,
-    ML_EVENT_TYPE::fullads_5_d0,
-    ML_EVENT_TYPE::fullads_6_d0,
-    ML_EVENT_TYPE::rewardads_1_d0,
-    ML_EVENT_TYPE::rewardads_2_d0,
-    ML_EVENT_TYPE::fs_reward_ad_1,
-    ML_EVENT_TYPE::fs_reward_ad_2,
-    ML_EVENT_TYPE::fs_reward_ad_3,
-    ML_EVENT_TYPE::fs_play_d1,
-    ML_EVENT_TYPE::fs_play_d2,
-    ML_EVENT_TYPE::fs_play_d3,
-    ML_EVENT_TYPE::fs_play_d6,
-    ML_EVENT_TYPE::fs_force_ad_3,
-    ML_EVENT_TYPE::fs_force_ad_5,
-    ML_EVENT_TYPE::fs_force_ad_6,
-    ML_EVENT_TYPE::fs_force_ad_10,
-    ML_EVENT_TYPE::fs_pass_lv5,
-    ML_EVENT_TYPE::fs_pass_lv15,
-    ML_EVENT_TYPE::fs_pass_lv18,
-};
+constexpr std::array<ML_EVENT_TYPE, kMlEventTypeCount> Members() {
+    std::array<ML_EVENT_TYPE, kMlEventTypeCount> members{};
+    for (std::size_t i = 0; i < kMlEventTypeCount; ++i) members[i] = Names::values[i].second;
+    return members;
+}
 
-static_assert(static_cast<std::size_t>(ML_EVENT_TYPE::fs_pass_lv18) + 1 == kMlEventTypeCount);
+constexpr bool InValueOrder() {
+    for (std::size_t i = 0; i < kMlEventTypeCount; ++i) {
+        if (static_cast<std::size_t>(Names::values[i].second) != i) return false;
+    }
+    return true;
+}
+static_assert(InValueOrder(), "the milestone table lists the members in value order");
+
+constexpr std::array<ML_EVENT_TYPE, kMlEventTypeCount> kMembers = Members();
 
 }  // namespace
 
 const std::array<ML_EVENT_TYPE, kMlEventTypeCount>& AllMlEventTypes() { return kMembers; }
 
-std::string_view ToString(ML_EVENT_TYPE member) {
-    const auto index = static_cast<std::size_t>(member);
-    return index < kNames.size() ? kNames[index] : std::string_view{};
-}
+std::string_view ToString(ML_EVENT_TYPE member) { return platform::EnumName(member); }
 
 }  // namespace Analytics

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
+
+#include "platform/scene/enum_names.h"
 
 namespace Analytics {
 
@@ -73,3 +76,67 @@ inline constexpr std::size_t kMlEventTypeCount = 55;
 [[nodiscard]] std::string_view ToString(ML_EVENT_TYPE member);
 
 }  // namespace Analytics
+
+namespace platform {
+
+template <>
+struct EnumNames<Analytics::ML_EVENT_TYPE> {
+    static constexpr std::array values{
+        std::pair{"fs3_force_ad_success_8_s1", Analytics::ML_EVENT_TYPE::fs3_force_ad_success_8_s1},
+        std::pair{"fs3_level_up_8_s1", Analytics::ML_EVENT_TYPE::fs3_level_up_8_s1},
+        std::pair{"fs3_level_up_11_s1", Analytics::ML_EVENT_TYPE::fs3_level_up_11_s1},
+        std::pair{"fs3_force_ad_success_8", Analytics::ML_EVENT_TYPE::fs3_force_ad_success_8},
+        std::pair{"fs3_level_up_8", Analytics::ML_EVENT_TYPE::fs3_level_up_8},
+        std::pair{"fs3_level_up_11", Analytics::ML_EVENT_TYPE::fs3_level_up_11},
+        std::pair{"fs_session_1", Analytics::ML_EVENT_TYPE::fs_session_1},
+        std::pair{"fs_session_2", Analytics::ML_EVENT_TYPE::fs_session_2},
+        std::pair{"fs_session_3", Analytics::ML_EVENT_TYPE::fs_session_3},
+        std::pair{"fs_session_4", Analytics::ML_EVENT_TYPE::fs_session_4},
+        std::pair{"fs_session_5", Analytics::ML_EVENT_TYPE::fs_session_5},
+        std::pair{"fs_session_7", Analytics::ML_EVENT_TYPE::fs_session_7},
+        std::pair{"fs_session_10", Analytics::ML_EVENT_TYPE::fs_session_10},
+        std::pair{"level_complete_1", Analytics::ML_EVENT_TYPE::level_complete_1},
+        std::pair{"level_complete_2", Analytics::ML_EVENT_TYPE::level_complete_2},
+        std::pair{"level_complete_3", Analytics::ML_EVENT_TYPE::level_complete_3},
+        std::pair{"level_complete_4", Analytics::ML_EVENT_TYPE::level_complete_4},
+        std::pair{"level_complete_5", Analytics::ML_EVENT_TYPE::level_complete_5},
+        std::pair{"level_complete_6", Analytics::ML_EVENT_TYPE::level_complete_6},
+        std::pair{"level_complete_7", Analytics::ML_EVENT_TYPE::level_complete_7},
+        std::pair{"level_complete_8", Analytics::ML_EVENT_TYPE::level_complete_8},
+        std::pair{"level_complete_9", Analytics::ML_EVENT_TYPE::level_complete_9},
+        std::pair{"level_complete_10", Analytics::ML_EVENT_TYPE::level_complete_10},
+        std::pair{"fullads_3", Analytics::ML_EVENT_TYPE::fullads_3},
+        std::pair{"fullads_5", Analytics::ML_EVENT_TYPE::fullads_5},
+        std::pair{"fullads_7", Analytics::ML_EVENT_TYPE::fullads_7},
+        std::pair{"fullads_9", Analytics::ML_EVENT_TYPE::fullads_9},
+        std::pair{"fullads_11", Analytics::ML_EVENT_TYPE::fullads_11},
+        std::pair{"rewardads_1", Analytics::ML_EVENT_TYPE::rewardads_1},
+        std::pair{"rewardads_3", Analytics::ML_EVENT_TYPE::rewardads_3},
+        std::pair{"level_complete_12_s1", Analytics::ML_EVENT_TYPE::level_complete_12_s1},
+        std::pair{"level_complete_13_s1", Analytics::ML_EVENT_TYPE::level_complete_13_s1},
+        std::pair{"level_complete_14_s1", Analytics::ML_EVENT_TYPE::level_complete_14_s1},
+        std::pair{"level_complete_16_d0", Analytics::ML_EVENT_TYPE::level_complete_16_d0},
+        std::pair{"level_complete_17_d0", Analytics::ML_EVENT_TYPE::level_complete_17_d0},
+        std::pair{"level_complete_18_d0", Analytics::ML_EVENT_TYPE::level_complete_18_d0},
+        std::pair{"fullads_4_d0", Analytics::ML_EVENT_TYPE::fullads_4_d0},
+        std::pair{"fullads_5_d0", Analytics::ML_EVENT_TYPE::fullads_5_d0},
+        std::pair{"fullads_6_d0", Analytics::ML_EVENT_TYPE::fullads_6_d0},
+        std::pair{"rewardads_1_d0", Analytics::ML_EVENT_TYPE::rewardads_1_d0},
+        std::pair{"rewardads_2_d0", Analytics::ML_EVENT_TYPE::rewardads_2_d0},
+        std::pair{"fs_reward_ad_1", Analytics::ML_EVENT_TYPE::fs_reward_ad_1},
+        std::pair{"fs_reward_ad_2", Analytics::ML_EVENT_TYPE::fs_reward_ad_2},
+        std::pair{"fs_reward_ad_3", Analytics::ML_EVENT_TYPE::fs_reward_ad_3},
+        std::pair{"fs_play_d1", Analytics::ML_EVENT_TYPE::fs_play_d1},
+        std::pair{"fs_play_d2", Analytics::ML_EVENT_TYPE::fs_play_d2},
+        std::pair{"fs_play_d3", Analytics::ML_EVENT_TYPE::fs_play_d3},
+        std::pair{"fs_play_d6", Analytics::ML_EVENT_TYPE::fs_play_d6},
+        std::pair{"fs_force_ad_3", Analytics::ML_EVENT_TYPE::fs_force_ad_3},
+        std::pair{"fs_force_ad_5", Analytics::ML_EVENT_TYPE::fs_force_ad_5},
+        std::pair{"fs_force_ad_6", Analytics::ML_EVENT_TYPE::fs_force_ad_6},
+        std::pair{"fs_force_ad_10", Analytics::ML_EVENT_TYPE::fs_force_ad_10},
+        std::pair{"fs_pass_lv5", Analytics::ML_EVENT_TYPE::fs_pass_lv5},
+        std::pair{"fs_pass_lv15", Analytics::ML_EVENT_TYPE::fs_pass_lv15},
+        std::pair{"fs_pass_lv18", Analytics::ML_EVENT_TYPE::fs_pass_lv18}};
+};
+
+}  // namespace platform

@@ -18,8 +18,6 @@
 
 using namespace platform;
 
-RemoteConfigControl* RemoteConfigControl::instance = nullptr;
-
 namespace {
 
 // The service's number for `key`, or nothing when it holds a text that spells no number
@@ -57,10 +55,10 @@ void ReadFloat(const RemoteConfigService& service, std::string_view key, float& 
 
 }  // namespace
 
-void RemoteConfigControl::Awake() { instance = this; }
+void RemoteConfigControl::Awake() { Singleton::Claim(*this); }
 
 void RemoteConfigControl::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void RemoteConfigControl::Start() {

@@ -7,12 +7,14 @@
 #include <functional>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/remote_config_service.h"
 
 class RemoteConfigControl : public platform::Component {
 public:
-    static RemoteConfigControl* instance;
+    using Singleton = platform::SceneSingleton<RemoteConfigControl, platform::SingletonPolicy::LastWins>;
+    static inline RemoteConfigControl*& instance = Singleton::live;
 
     std::function<void()> OnFetchDone;
     bool isDataFetched = false;

@@ -6,10 +6,8 @@
 
 using namespace platform;
 
-SocialEventManager* SocialEventManager::instance = nullptr;
-
 void SocialEventManager::Awake() {
-    if (!instance) instance = this;
+    Singleton::Claim(*this);
     SocialService& social = Services::Social();
     if (social.IsInitialized()) {
         social.ActivateApp();
@@ -19,7 +17,7 @@ void SocialEventManager::Awake() {
 }
 
 void SocialEventManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void SocialEventManager::InitCallback() {

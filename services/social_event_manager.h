@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 
 class SocialEventManager : public platform::Component {
 public:
-    static SocialEventManager* instance;
+    using Singleton = platform::SceneSingleton<SocialEventManager, platform::SingletonPolicy::FirstWins>;
+    static inline SocialEventManager*& instance = Singleton::live;
 
     void LogEventSocial(std::string_view eventName);
     void InitCallback();

@@ -9,8 +9,6 @@ using namespace platform;
 
 namespace Analytics {
 
-TrackerController* TrackerController::_instance = nullptr;
-
 TrackerController* TrackerController::Instance() {
     if (!_instance) {
         if (World* world = World::CurrentOrNull()) _instance = world->FindObjectOfType<TrackerController>();
@@ -19,12 +17,10 @@ TrackerController* TrackerController::Instance() {
 }
 
 void TrackerController::Awake() {
-    if (_instance && _instance != this) {
+    if (!Singleton::Claim(*this)) {
         duplicate_ = true;
-        Destroy(gameObject());
         return;
     }
-    _instance = this;
     parameterName.clear();
     parameterValue.clear();
     Services::Analytics().SetUserId(Services::Device().UniqueIdentifier());
@@ -46,7 +42,7 @@ void TrackerController::Start() {
 }
 
 void TrackerController::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void TrackerController::LogEventProperties(PropertyList properties) {

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "services/analytics_records.h"
 
 namespace Analytics {
 
 class TrackerController : public platform::Component {
 public:
-    static TrackerController* _instance;
+    using Singleton = platform::SceneSingleton<TrackerController, platform::SingletonPolicy::KeepFirstDestroyObject>;
+    static inline TrackerController*& _instance = Singleton::live;
     // The live tracker; looked up among the live objects when none is recorded yet.
     [[nodiscard]] static TrackerController* Instance();
 

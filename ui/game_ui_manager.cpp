@@ -26,8 +26,6 @@
 
 using namespace platform;
 
-GameUIManager* GameUIManager::Instance = nullptr;
-
 namespace {
 void SetActive(const ObjectHandle& handle, bool active) {
     if (GameObject* o = handle.get()) o->SetActive(active);
@@ -51,7 +49,7 @@ void GameUIManager::Awake() {
 }
 
 void GameUIManager::Start() {
-    Instance = this;
+    Singleton::Claim(*this);
     InitMainUI();
     if (Button* button = buttonSetting.get()) {
         const Ref<GameUIManager> self(this);
@@ -62,7 +60,7 @@ void GameUIManager::Start() {
 }
 
 void GameUIManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void GameUIManager::InitMainUI() {

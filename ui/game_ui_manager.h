@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/resources.h"
 #include "platform/ui/text.h"
@@ -21,7 +22,8 @@ class IconLevelController;
 
 class GameUIManager : public platform::Component {
 public:
-    static GameUIManager* Instance;
+    using Singleton = platform::SceneSingleton<GameUIManager, platform::SingletonPolicy::LastWins>;
+    static inline GameUIManager*& Instance = Singleton::live;
 
     platform::ObjectHandle panelStart;
     platform::ObjectHandle popupWin;

@@ -5,20 +5,14 @@
 
 using namespace platform;
 
-IOSControl* IOSControl::instance = nullptr;
-
 void IOSControl::Awake() {
-    if (instance) {
-        // A copy made by a later scene load goes; its object stays.
-        gameObject().world().Destroy(*this);
-        return;
-    }
-    instance = this;
+    // A copy made by a later scene load goes; its object stays.
+    if (!Singleton::Claim(*this)) return;
     DontDestroyOnLoad(gameObject());
 }
 
 void IOSControl::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void IOSControl::ShowMessage(const std::string& msg) {

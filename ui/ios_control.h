@@ -5,12 +5,14 @@
 #include <string>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
 #include "platform/ui/text.h"
 
 class IOSControl : public platform::Component {
 public:
-    static IOSControl* instance;
+    using Singleton = platform::SceneSingleton<IOSControl, platform::SingletonPolicy::KeepFirstDestroyComponent>;
+    static inline IOSControl*& instance = Singleton::live;
 
     void ShowMessage(const std::string& msg);
     void Hide();

@@ -8,20 +8,18 @@
 
 using namespace platform;
 
-SoundController* SoundController::Instance = nullptr;
-
 namespace {
 constexpr float kFadeStepSeconds = 0.02f;
 constexpr float kFadeStep = 0.1f;
 }  // namespace
 
 void SoundController::Start() {
-    Instance = this;
+    Singleton::Claim(*this);
     DontDestroyOnLoad(gameObject());
 }
 
 void SoundController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Singleton::Release(*this);
 }
 
 void SoundController::PlayMusicBgr() {

@@ -7,11 +7,13 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/scene/component.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
 
 class SoundController : public platform::Component {
 public:
-    static SoundController* Instance;
+    using Singleton = platform::SceneSingleton<SoundController, platform::SingletonPolicy::LastWins>;
+    static inline SoundController*& Instance = Singleton::live;
 
     platform::Ref<platform::AudioSource> audioMusic;
     std::vector<platform::AudioClipRef> ar_sound_dead;

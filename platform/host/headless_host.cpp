@@ -30,7 +30,7 @@ void HeadlessHost::Feed() {
                 GameObject* button = FindButtonByName(world(), e.target);
                 auto centre = button ? ScreenCenterOf(*button) : std::nullopt;
                 if (!centre) {
-                    Console::Log("input: no active button named '" + e.target + "' to click");
+                    Console::Warn("input: no active button named '" + e.target + "' to click");
                     break;
                 }
                 // Press now, release next frame, as a finger would.

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sys/numeric.h"
+
 namespace platform {
 
 namespace {
@@ -29,7 +31,7 @@ std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text,
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double
         error = file + ": not valid JSON: " + e.what();
         return std::nullopt;
     }
@@ -65,7 +67,9 @@ std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text,
                 auto x = e.find("x"), y = e.find("y");
                 if (x == e.end() || y == e.end() || !x->is_number() || !y->is_number())
                     return fail("a pointer event needs numbers \"x\" and \"y\"");
-                ev.position = {x->get<float>(), y->get<float>()};
+                const auto px = ToFiniteFloat(x->get<double>()), py = ToFiniteFloat(y->get<double>());
+                if (!px || !py) return fail("\"x\" and \"y\" must be pixel positions a float can hold");
+                ev.position = {*px, *py};
                 break;
             }
             case InputEvent::Type::Click: {

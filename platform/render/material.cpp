@@ -36,7 +36,7 @@ MaterialRef Materials::TryLoad(std::string_view path, std::string& error) {
 MaterialRef Materials::Load(std::string_view path) {
     std::string error;
     MaterialRef loaded = TryLoad(path, error);
-    if (!loaded) Console::Log("Materials: " + error);
+    if (!loaded) Console::Warn("Materials: " + error);
     return loaded;
 }
 

@@ -36,7 +36,7 @@ SpriteRef Sprites::TryLoad(std::string_view path, std::string& error) { return C
 SpriteRef Sprites::Load(std::string_view path) {
     std::string error;
     SpriteRef loaded = TryLoad(path, error);
-    if (!loaded) Console::Log("Sprites: " + error);
+    if (!loaded) Console::Warn("Sprites: " + error);
     return loaded;
 }
 

@@ -94,8 +94,9 @@ void FieldCodec<Color>::Read(const Json& v, Color& out, LoadContext& ctx) {
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) ctx.Fail("expected a colour \"#rrggbb\" or [r, g, b, a]");
     float channel[4] = {0, 0, 0, 1};
     for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) ctx.Fail("expected a colour \"#rrggbb\" or [r, g, b, a]");
-        channel[i] = v[i].get<float>();
+        const auto value = v[i].is_number() ? ToFiniteFloat(v[i].get<double>()) : std::nullopt;
+        if (!value) ctx.Fail("expected a colour \"#rrggbb\" or [r, g, b, a]");
+        channel[i] = *value;
     }
     out = {channel[0], channel[1], channel[2], channel[3]};
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,9 +22,11 @@
 
 #include "platform/math/types.h"
 #include "platform/scene/component.h"
+#include "platform/scene/enum_names.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/load_context.h"
 #include "platform/scene/resources.h"
+#include "platform/sys/numeric.h"
 
 namespace platform {
 
@@ -67,11 +70,7 @@ private:
 template <class T, class Enable = void>
 struct FieldCodec;  // no reader for this field type: add a specialisation
 
-// Enumerations read from their member names: specialise with
-//   template <> struct EnumNames<TypeCalculate> { static constexpr std::array values{
-//       std::pair{"Plus", TypeCalculate::Plus}, ... }; };
-template <class E>
-struct EnumNames;
+// Enumerations read from their member names: specialise EnumNames (enum_names.h).
 
 template <>
 struct FieldCodec<bool> {
@@ -103,7 +102,11 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& v, T& out, LoadContext& ctx) {
         if (!v.is_number()) ctx.Fail("expected a number");
-        out = v.get<T>();
+        // A double beyond the float range does not convert (undefined behaviour).
+        const auto value = ToFiniteFloat(v.get<double>());
+        if (!value) ctx.Fail("number out of range");
+        if constexpr (std::is_same_v<T, float>) out = *value;
+        else out = static_cast<T>(v.get<double>());
     }
 };
 
@@ -120,7 +123,9 @@ void ReadFloats(const Json& v, float (&out)[N], LoadContext& ctx) {
     if (!v.is_array() || v.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!v[static_cast<std::size_t>(i)].is_number()) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
-        out[i] = v[static_cast<std::size_t>(i)].get<float>();
+        const auto value = ToFiniteFloat(v[static_cast<std::size_t>(i)].get<double>());
+        if (!value) ctx.Fail("number out of range");
+        out[i] = *value;
     }
 }
 
@@ -225,6 +230,21 @@ public:
     TypeBuilder& Field(std::string name, M T::*member) {
         type_.fields.emplace_back(std::move(name), [member](Component& c, const Json& v, LoadContext& ctx) {
             FieldCodec<M>::Read(v, static_cast<T&>(c).*member, ctx);
+        });
+        return *this;
+    }
+
+    // A whole-number field that content may set only within [min, max]: the ceilings that keep
+    // a level playable (a group of 60,000 enemies would take minutes a frame).
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member, M min, M max) {
+        static_assert(std::is_integral_v<M>);
+        type_.fields.emplace_back(std::move(name), [member, min, max](Component& c, const Json& v, LoadContext& ctx) {
+            M value{};
+            FieldCodec<M>::Read(v, value, ctx);
+            if (value < min || value > max)
+                ctx.Fail("expected " + std::to_string(min) + " to " + std::to_string(max) + ", found " + std::to_string(value));
+            static_cast<T&>(c).*member = value;
         });
         return *this;
     }

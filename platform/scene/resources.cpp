@@ -47,7 +47,7 @@ TemplateRef Resources::LoadFile(const std::string& file, std::string& error) {
     Json parsed;
     try {
         parsed = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double
         error = file + ": not valid JSON: " + e.what();
         return nullptr;
     }
@@ -66,7 +66,9 @@ TemplateRef Resources::TryLoad(std::string_view path, std::string& error) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     const std::string file = FileFor(path);
-    if (!std::filesystem::exists(file)) {
+    // A name no file can have (too long, say) is as missing as one that is not there.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
         error = "no resource '" + std::string(path) + "' (" + file + ")";
         return nullptr;
     }
@@ -80,7 +82,7 @@ TemplateRef Resources::TryLoad(std::string_view path, std::string& error) {
 TemplateRef Resources::Load(std::string_view path) {
     std::string error;
     auto loaded = TryLoad(path, error);
-    if (!loaded) Console::Log("Resources: " + error);
+    if (!loaded) Console::Warn("Resources: " + error);
     return loaded;
 }
 

@@ -52,8 +52,12 @@ void ReportLog::Append(nlohmann::ordered_json report) {
     }
     if (!file_) {
       fileFailed_ = true;
-      Console::Log("[analytics] cannot write " + filePath_.string() + "; reports stay in memory");
+      Console::Warn("[analytics] cannot write " + filePath_.string() + "; reports stay in memory");
     }
+  }
+  // Older reports are dropped in batches, so memory holds at most a quarter more than shown.
+  if (reports_.size() >= kMaxReports + kMaxReports / 4) {
+    reports_.erase(reports_.begin(), reports_.end() - static_cast<std::ptrdiff_t>(kMaxReports));
   }
   reports_.push_back(std::move(report));
 }

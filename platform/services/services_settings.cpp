@@ -25,6 +25,13 @@ struct SettingsError : std::runtime_error {
       : std::runtime_error(path.empty() ? what : path + ": " + what) {}
 };
 
+// The faults of the file being read, one line each; every setting stands or falls on its own.
+// Main thread only, like the rest of start-up.
+std::vector<std::string>& Faults() {
+  static std::vector<std::string> faults;
+  return faults;
+}
+
 std::string Member(const std::string& path, std::string_view key) {
   return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
@@ -36,7 +43,10 @@ const char* TypeName(const json& value) { return value.type_name(); }
 void ExpectObject(const json& value, const std::string& path, const std::vector<std::string_view>& keys) {
   if (!value.is_object()) throw SettingsError(path, std::string("expected an object, found ") + TypeName(value));
   for (const auto& [key, ignored] : value.items()) {
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) throw SettingsError(Member(path, key), "unknown setting");
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+      std::string fault = SettingsError(Member(path, key), "unknown setting; ignored").what();
+      if (std::find(Faults().begin(), Faults().end(), fault) == Faults().end()) Faults().push_back(std::move(fault));
+    }
   }
 }
 
@@ -72,9 +82,18 @@ Enum Choice(const json& value, const std::string& path, std::initializer_list<st
   throw SettingsError(path, "expected one of " + names + ", found " + value.dump());
 }
 
+// Reads one setting when it is there; a fault in it leaves that setting at its default.
 template <class F>
 void IfPresent(const json& object, std::string_view key, const std::string& path, F&& read) {
-  if (const auto it = object.find(key); it != object.end()) read(*it, Member(path, key));
+  const auto it = object.find(key);
+  if (it == object.end()) return;
+  try {
+    read(*it, Member(path, key));
+  } catch (const SettingsError& e) {
+    // The common ad settings are read once for each format: say a fault once.
+    std::string fault = std::string(e.what()) + "; using its default";
+    if (std::find(Faults().begin(), Faults().end(), fault) == Faults().end()) Faults().push_back(std::move(fault));
+  }
 }
 
 json ParseJsonFile(const std::filesystem::path& file) {
@@ -84,7 +103,7 @@ json ParseJsonFile(const std::filesystem::path& file) {
   text << in.rdbuf();
   try {
     return json::parse(text.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
     // Drop the library's "[json.exception.parse_error.101] " prefix.
     std::string what = e.what();
     if (const auto end = what.find("] "); what.starts_with("[json.exception") && end != std::string::npos) {
@@ -131,17 +150,15 @@ void ParseRemoteConfig(const json& j, const std::string& path, const std::filesy
   IfPresent(j, "latency", path, [&](const json& v, const std::string& p) { out.latency = Seconds(v, p); });
   IfPresent(j, "throttle_seconds", path,
             [&](const json& v, const std::string& p) { out.throttleSeconds = Seconds(v, p); });
-  if (j.contains("values") && j.contains("values_file")) {
-    throw SettingsError(Member(path, "values_file"), "give either values or values_file, not both");
-  }
   IfPresent(j, "values", path, [&](const json& v, const std::string& p) { out.values = ParseValues(v, p); });
   IfPresent(j, "values_file", path, [&](const json& v, const std::string& p) {
+    if (j.contains("values")) throw SettingsError(p, "give either values or values_file, not both");
     const std::filesystem::path file = baseDir / Text(v, p);
     // Its own faults leave the rest of the settings standing.
     try {
       out.values = ParseValues(ParseJsonFile(file), "");
     } catch (const SettingsError& e) {
-      Console::Log("[services] " + file.string() + ": " + e.what() + "; serving no values");
+      Console::Warn("[services] " + file.string() + ": " + e.what() + "; serving no values");
       out.values.clear();
     }
   });
@@ -157,13 +174,14 @@ const std::vector<std::string_view>& FormatKeys() {
 void ParseFormat(const json& j, const std::string& path, AdFormatSettings& out) {
   IfPresent(j, "fill", path, [&](const json& v, const std::string& p) {
     if (v.is_array()) {
-      out.fill.sequence.clear();
+      std::vector<bool> sequence;
       for (std::size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_boolean()) {
           throw SettingsError(p + "[" + std::to_string(i) + "]", "expected true or false, found " + v[i].dump());
         }
-        out.fill.sequence.push_back(v[i].get<bool>());
+        sequence.push_back(v[i].get<bool>());
       }
+      out.fill.sequence = std::move(sequence);
     } else if (v.is_number()) {
       out.fill.probability = Probability(v, p);
     } else {
@@ -186,6 +204,7 @@ void ParseAds(const json& j, const std::string& path, AdSettings& out) {
   ExpectObject(j, path, keys);
   IfPresent(j, "sdk_key", path, [&](const json& v, const std::string& p) { out.account.sdkKey = Text(v, p); });
   IfPresent(j, "units", path, [&](const json& v, const std::string& p) {
+    const AdAccount before = out.account;
     ExpectObject(v, p, {"interstitial", "interstitial_start", "rewarded", "banner"});
     IfPresent(v, "interstitial", p, [&](const json& u, const std::string& q) { out.account.interstitialUnit = Text(u, q); });
     IfPresent(v, "interstitial_start", p,
@@ -196,7 +215,10 @@ void ParseAds(const json& j, const std::string& path, AdSettings& out) {
     const bool clash = a.rewardedUnit == a.interstitialUnit || a.rewardedUnit == a.startInterstitialUnit ||
                        a.bannerUnit == a.interstitialUnit || a.bannerUnit == a.startInterstitialUnit ||
                        a.bannerUnit == a.rewardedUnit;
-    if (clash) throw SettingsError(p, "one unit id serves two formats");
+    if (clash) {
+      out.account = before;
+      throw SettingsError(p, "one unit id serves two formats");
+    }
   });
   IfPresent(j, "init_delay", path, [&](const json& v, const std::string& p) { out.initDelay = Seconds(v, p); });
   for (AdFormatSettings* format : {&out.interstitial, &out.rewarded, &out.banner}) ParseFormat(j, path, *format);
@@ -249,19 +271,35 @@ ServicesSettings Parse(const json& j, const std::filesystem::path& baseDir) {
 
 }  // namespace
 
-ServicesSettings LoadServicesSettings(const std::filesystem::path& file, bool required) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) {
-    if (required) Console::Log("[services] " + file.string() + ": no such file; using the default settings");
-    return {};
+std::optional<ServicesSettings> TryLoadServicesSettings(const std::filesystem::path& file, std::string& error) {
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) {
+    error = file.string() + ": no such file";
+    return std::nullopt;
   }
+  Faults().clear();
+  std::optional<ServicesSettings> settings;
   try {
-    return Parse(ParseJsonFile(file), file.parent_path());
+    settings = Parse(ParseJsonFile(file), file.parent_path());
   } catch (const SettingsError& e) {
-    Console::Log("[services] " + file.string() + ": " + e.what() + "; using the default settings");
+    // Not JSON, or not an object: nothing in it can be read.
+    error = file.string() + ": " + e.what();
   } catch (const json::exception& e) {
-    Console::Log("[services] " + file.string() + ": " + e.what() + "; using the default settings");
+    error = file.string() + ": " + e.what();
   }
+  if (settings) {
+    for (const std::string& fault : Faults()) Console::Warn("[services] " + file.string() + ": " + fault);
+  }
+  Faults().clear();
+  return settings;
+}
+
+ServicesSettings LoadServicesSettings(const std::filesystem::path& file, bool required) {
+  std::error_code missing;
+  if (!required && !std::filesystem::exists(file, missing)) return {};
+  std::string error;
+  if (auto settings = TryLoadServicesSettings(file, error)) return *settings;
+  Console::Warn("[services] " + error + "; using the default settings");
   return {};
 }
 

@@ -110,6 +110,10 @@ struct KeyValueStore::Impl {
   Statement remove;
   Statement removeAll;
   Statement list;
+  std::string lastWriteError;
+  // Set when the file could not be used and the store lives in memory: writes then commit
+  // but never reach the disk.
+  std::string notPersisted;
 
   // Leaves the members empty on failure.
   std::optional<OpenFailure> TryOpen(const std::string& target) {
@@ -193,13 +197,18 @@ struct KeyValueStore::Impl {
     line.append(what);
     if (!key.empty()) line.append(" ").append(QuotedKey(key));
     line.append(" in ").append(path.string()).append(": ").append(sqlite3_errmsg(db.get()));
-    Console::Log(line);
+    Console::Warn(line);
   }
 
   // Runs a write to completion; in autocommit mode it is one durable transaction.
-  void Write(const StatementUse& use, std::string_view what, std::string_view key) const {
-    if (sqlite3_step(use.get()) != SQLITE_DONE) LogFailure(what, key);
-    else if (onCommit) onCommit();
+  void Write(const StatementUse& use, std::string_view what, std::string_view key) {
+    if (sqlite3_step(use.get()) == SQLITE_DONE) {
+      lastWriteError = notPersisted;
+      if (onCommit) onCommit();
+      return;
+    }
+    lastWriteError = sqlite3_errmsg(db.get());
+    LogFailure(what, key);
   }
 
   // Steps the lookup for the key; true when a row of the wanted type is current.
@@ -229,20 +238,28 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& path) : impl_(std::mak
     throw StoreError("cannot open the preferences store " + path.string() + ": " + failure->message);
   }
   if (const auto aside = impl_->MoveAside()) {
-    Console::Log("Prefs: " + path.string() + " was not a readable store (" + failure->message +
+    Console::Warn("Prefs: " + path.string() + " was not a readable store (" + failure->message +
                  "); moved it to " + aside->string() + " and started a fresh one");
     failure = impl_->TryOpen(path.string());
     if (!failure) return;
     throw StoreError("cannot create the preferences store " + path.string() + ": " + failure->message);
   }
   // The damaged file stays where it is, untouched; this session's changes are not kept.
-  Console::Log("Prefs: " + path.string() + " was not a readable store (" + failure->message +
+  Console::Warn("Prefs: " + path.string() + " was not a readable store (" + failure->message +
                ") and could not be moved aside; using a store in memory, changes will not be saved");
   failure = impl_->TryOpen(":memory:");
   if (failure) throw StoreError("cannot open a store in memory: " + failure->message);
+  impl_->notPersisted = "the store is kept in memory only";
 }
 
 KeyValueStore::~KeyValueStore() = default;
+
+const std::string& KeyValueStore::LastWriteError() const { return impl_->lastWriteError; }
+
+void KeyValueStore::SetReadOnly(bool readOnly) {
+  const char* sql = readOnly ? "PRAGMA query_only=ON" : "PRAGMA query_only=OFF";
+  if (sqlite3_exec(impl_->db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) impl_->LogFailure("switch read-only", {});
+}
 
 const std::filesystem::path& KeyValueStore::Path() const { return impl_->path; }
 

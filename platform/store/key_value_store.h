@@ -60,6 +60,13 @@ class KeyValueStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Why the latest write (set, delete) did not commit, or empty when it did: a save that
+  // fails is logged as a warning, and the caller can tell at the end whether the last one held.
+  [[nodiscard]] const std::string& LastWriteError() const;
+  // Refuses every write from now on as a read-only file would (a full disk fails the same
+  // way), until switched back: how the failure paths are reached where root may write anyway.
+  void SetReadOnly(bool readOnly);
+
   // Sorted by key, bytewise.
   [[nodiscard]] std::vector<StoreEntry> Entries() const;
 

@@ -27,6 +27,11 @@ int32_t TruncateToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
+std::optional<float> ToFiniteFloat(double value) {
+  if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) return std::nullopt;
+  return static_cast<float>(value);
+}
+
 int32_t TruncateToInt32(float value) { return TruncateToInt32(static_cast<double>(value)); }
 
 double RoundHalfToEven(double value) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -16,6 +17,10 @@ namespace platform {
 // Same as TruncateToInt32: the name game code uses for a plain numeric cast.
 [[nodiscard]] inline int32_t ClampToInt32(double value) { return TruncateToInt32(value); }
 [[nodiscard]] inline int32_t ClampToInt32(float value) { return TruncateToInt32(value); }
+
+// The float nearest to `value`, or nothing when it is not finite or beyond the float range
+// (converting such a double is undefined behaviour).
+[[nodiscard]] std::optional<float> ToFiniteFloat(double value);
 
 // Banker's rounding: halves go to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 // NaN and infinities come back unchanged.

@@ -66,8 +66,15 @@ TEST(ShotCommand, WritesAPictureOfTheSimulatedMomentAtTheScreenSize) {
     EXPECT_GT(colours.size(), 3u) << "not one flat colour";
     EXPECT_TRUE(opaque);
 
+    EXPECT_NE(Slurp(dir.path() / "out.txt").find("shot: wrote " + png.string() + " (180x320, "), std::string::npos);
+
     EXPECT_EQ(RunThrong(dir.path(), "SDL_VIDEODRIVER=offscreen", "shot --seconds 1"), 2);
     EXPECT_NE(Slurp(dir.path() / "err.txt").find("--out FILE.png is required"), std::string::npos);
+    // The exit codes of sim: a popup that never opened is 3, the picture drawn all the same.
+    EXPECT_EQ(RunThrong(dir.path(), "SDL_VIDEODRIVER=offscreen",
+                        "shot --seconds 1 --until win --size 90x160 --out " + png.string()),
+              3);
+    EXPECT_NE(Slurp(dir.path() / "err.txt").find("no win popup within 1 s"), std::string::npos);
 }
 
 TEST(WindowCommand, PlaysFromTheLoadingSceneIntoTheGameAndSavesAtQuit) {
@@ -151,10 +158,59 @@ TEST(WindowCommand, WithNoDisplayItSaysSoOnceAndPlaysHeadless) {
         << Slurp(dir.path() / "err.txt");
     const std::string said = Slurp(dir.path() / "err.txt");
     EXPECT_EQ(said.rfind("throng: no display", 0), 0u) << said;
+    EXPECT_NE(said.find("on a temporary save (a window needs DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(Slurp(dir.path() / "out.txt").find("sim: "), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "throng" / "store.sqlite")) << "the player's own save";
+    EXPECT_NE(Slurp(dir.path() / "out.txt").find(", stopped at the win popup"), std::string::npos)
+        << "level 1 played to its end: " << Slurp(dir.path() / "out.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "throng")) << "the player's own save is left alone";
     EXPECT_TRUE(Json::parse(Slurp(dump))["store"]["DATABASE"].is_string());
+}
+
+// Every example in docs/ that is a throng command or an input file runs as written: a command
+// exits 0, and an input file's events all land (a click on a button not yet there would not).
+TEST(DocsExamples, EveryCommandAndInputFileRuns) {
+    platform::testing::TempDir dir;
+    const std::filesystem::path root = std::filesystem::path(THRONG_ASSET_DIR).parent_path();
+    // Commands name repository files by relative paths; their output stays in the scratch folder.
+    std::filesystem::create_directory_symlink(root / "tests", dir.path() / "tests");
+    int commands = 0, inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "docs")) {
+        if (entry.path().extension() != ".md") continue;
+        std::istringstream doc(Slurp(entry.path()));
+        std::string line;
+        while (std::getline(doc, line)) {
+            if (!line.starts_with("```")) continue;
+            const std::string language = line.substr(3);
+            std::string block;
+            while (std::getline(doc, line) && !line.starts_with("```")) block += line + "\n";
+            const std::string where = entry.path().filename().string() + ": " + block.substr(0, 60);
+            const Json json = Json::parse(block, nullptr, false);
+            if (language == "json" && json.is_array()) {
+                const auto input = dir.path() / ("input" + std::to_string(++inputs) + ".json");
+                const auto dump = dir.path() / "dump.json";
+                std::ofstream(input) << block;
+                ASSERT_EQ(RunThrong(dir.path(), "", "sim --seconds 10 --input " + input.string() + " --dump " + dump.string()), 0)
+                    << where << Slurp(dir.path() / "err.txt");
+                EXPECT_EQ(Slurp(dir.path() / "err.txt"), "") << where;
+                const Json result = Json::parse(Slurp(dump));
+                if (block.find("ButtonStart") != std::string::npos) EXPECT_EQ(result["game"]["isStart"], true) << where;
+                continue;
+            }
+            std::istringstream lines(block);
+            while (std::getline(lines, line)) {
+                if (!line.starts_with("throng ")) continue;
+                const std::string args = line.substr(7, line.find(" #") == std::string::npos ? std::string::npos : line.find(" #") - 7);
+                ++commands;
+                const std::string command = "cd " + dir.path().string() + " && SDL_VIDEODRIVER=offscreen " THRONG_BINARY " " +
+                                            args + " >" + (dir.path() / "out.txt").string() + " 2>" +
+                                            (dir.path() / "err.txt").string();
+                const int status = std::system(command.c_str());
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line << "\n" << Slurp(dir.path() / "err.txt");
+            }
+        }
+    }
+    EXPECT_GT(inputs, 0);
+    EXPECT_GT(commands, 0);
 }
 
 }  // namespace

@@ -186,6 +186,67 @@ TEST_F(CharControllerTest, AFallingMemberThatHitsAnObstacleIsNotCountedTwice) {
     EXPECT_EQ(player->totalCountRight, 1);
 }
 
+// Every hazard through one table: the member leaves its own half once (a member already falling
+// is not counted again), the count labels follow, the lose check runs, and it leaves the list.
+TEST_F(CharControllerTest, EveryHazardTakesAMemberOutOfItsOwnHalfOnceAndRunsTheChecks) {
+    struct Case {
+        const char* hazard;
+        bool killsAtOnce;  // an abyss lets the member fall for a second first
+    };
+    const Case cases[] = {{"Prefabs/3D/Enemy", true}, {"Prefabs/3D/Obstacle", true}, {"Prefabs/3D/Abyss", false}};
+    for (const Case& c : cases) {
+        for (const bool left : {true, false}) {
+            for (const bool falling : {false, true}) {
+                SCOPED_TRACE(std::string(c.hazard) + (left ? " on the left" : " on the right") +
+                             (falling ? ", already falling" : ""));
+                for (const auto& ref : player->listChars) {
+                    if (ref) ref->gameObject().SetActive(false);
+                }
+                player->listChars.clear();
+                player->totalCountLeft = player->totalCountRight = 0;
+                player->isEnding = player->isLost = false;
+                const Vec3 at{left ? -1.0f : 1.0f, 0, 0};
+                CharController& m = Member(at, left);
+                m.gameObject().GetComponent<NavAgent>()->SetEnabled(false);
+                // A falling member has already left its half; the other half holds one more.
+                if (falling) (left ? player->totalCountLeft : player->totalCountRight) -= 1;
+                m.isFall = falling;
+                (left ? player->totalCountRight : player->totalCountLeft) = 1;
+                player->currentCountLeft = player->currentCountRight = -1;
+
+                GameObject& hazard = Spawn(c.hazard, at + Vec3{0, 0, 0.1f});
+                if (auto* nav = hazard.GetComponent<NavAgent>()) nav->SetEnabled(false);
+                Step(3);
+                EXPECT_EQ(left ? player->totalCountLeft : player->totalCountRight, 0) << "its own half";
+                EXPECT_EQ(left ? player->totalCountRight : player->totalCountLeft, 1) << "the other half";
+                EXPECT_EQ(player->currentCountLeft, player->totalCountLeft) << "the labels follow";
+                EXPECT_EQ(player->currentCountRight, player->totalCountRight);
+                EXPECT_EQ(m.gameObject().activeSelf(), !c.killsAtOnce);
+                EXPECT_EQ(player->listChars.size(), c.killsAtOnce ? 0u : 1u);
+                EXPECT_FALSE(player->isEnding) << "a half still stands";
+
+                // The last member of the other half goes the same way: now the crowd is lost.
+                const Vec3 lastAt{left ? 1.0f : -1.0f, 0, 3};
+                CharController& last = Member(lastAt, !left);
+                (left ? player->totalCountRight : player->totalCountLeft) = 1;
+                last.gameObject().GetComponent<NavAgent>()->SetEnabled(false);
+                GameObject& second = Spawn(c.hazard, lastAt + Vec3{0, 0, 0.1f});
+                if (auto* nav = second.GetComponent<NavAgent>()) nav->SetEnabled(false);
+                Step(3);
+                EXPECT_EQ(player->totalCountLeft, 0);
+                EXPECT_EQ(player->totalCountRight, 0);
+                EXPECT_TRUE(player->isEnding) << "the lose check ran";
+                Seconds(1.1);
+                EXPECT_FALSE(m.gameObject().activeSelf());
+                EXPECT_TRUE(player->listChars.empty());
+                hazard.world().Destroy(hazard);
+                second.world().Destroy(second);
+                Step(1);
+            }
+        }
+    }
+}
+
 TEST_F(CharControllerTest, DeathShowsABurstForOneSecondADecalAndOneSound) {
     CharController& m = Member({1, 0, 2});
     m.OnDie();

@@ -19,6 +19,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/sys/random.h"
+#include "support/fixture_scenes.h"
 #include "support/test_engine.h"
 #include "ui/sound_controller.h"
 
@@ -28,13 +29,7 @@ using namespace platform;
 
 inline constexpr double kDt = 0.01;
 
-inline TemplateRef InlineTemplate(const std::string& name, const std::string& json) {
-    auto t = std::make_shared<Template>();
-    t->path = name;
-    t->file = name + ".json";
-    t->root = Json::parse(json);
-    return t;
-}
+using testkit::InlineTemplate;
 
 class CombatFixture : public ::testing::Test {
 protected:
@@ -43,29 +38,12 @@ protected:
         RegisterGameComponents();
         InstallPlatformSystems(engine.world);
         Random::Seed(7);
-        GameManager::layoutOverride = InlineTemplate("Test Layout", R"({"name": "Layout", "children": [
-            {"name": "PointEnd", "tag": "PointEnd", "position": [0, 0, 50], "children": [{"name": "Squad"}]},
-            {"name": "Boss", "tag": "Boss"}]})");
-        Template scene{"s", "combat_test.json", Json::parse(R"({"name": "S", "objects": [
-            {"name": "GameManager", "components": [{"type": "GameManager", "tfFX": "FX",
-                "tfPlayerStop": "PlayerStop", "tfMulti": "Multi",
-                "fx_blood_red": "Prefabs/FX/Blood Red", "fx_blood_blue": "Prefabs/FX/Blood Blue",
-                "fx_splatter": "Prefabs/FX/Splatter",
-                "arSplatters": ["Sprites/Splatter 1", "Sprites/Splatter 2", "Sprites/Splatter 3", "Sprites/Splatter 4"]}]},
-            {"name": "FX"}, {"name": "PlayerStop"}, {"name": "Multi"},
-            {"name": "SoundController",
-             "components": [{"type": "SoundController", "audioMusic": "SoundController/Music",
-                             "audioSound": "SoundController/Sound", "ar_sound_dead": ["Sounds/Dead1"]}],
-             "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
-                          {"name": "Sound", "components": [{"type": "AudioSource"}]}]},
-            {"name": "Player", "components": [{"type": "PlayerController"}],
-             "children": [{"name": "Left", "position": [-1, 0, 0]}, {"name": "Right", "position": [1, 0, 0]},
-                          {"name": "Ending", "position": [0, 0, 1]}]},
-            {"name": "Database", "components": [{"type": "Database"}]}]})")};
+        GameManager::layoutOverride = testkit::EndPointLayout(50, true);
+        const Template scene = testkit::LevelScene();
         roots = SceneBuilder::BuildScene(engine.world, scene);
         engine.world.ActivateTree(roots);
-        gm = roots[0]->GetComponent<GameManager>();
-        player = roots[5]->GetComponent<PlayerController>();
+        gm = roots[testkit::kGameManagerRoot]->GetComponent<GameManager>();
+        player = roots[testkit::kPlayerRoot]->GetComponent<PlayerController>();
         PlayerController::Instance = player;
         Step(1);  // starts: the manager places the layout
         player->totalCountLeft = 0;

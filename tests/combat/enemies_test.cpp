@@ -1,6 +1,7 @@
 // Track enemy rings and their charge, the ending squad's grid and hit points, and the boss's
 // look and hit points per stage.
 #include <cmath>
+#include <set>
 
 #include "combat/boss_controller.h"
 #include "combat/enemy_ending_controller.h"
@@ -158,15 +159,19 @@ TEST_F(EnemiesTest, TheBossTakesTheLookAndHitPointsOfItsStage) {
     struct Case {
         int level;
         int stage;
-        int hp;
     };
-    for (const Case c : {Case{2, 0, 600}, Case{5, 1, 900}, Case{8, 2, 1400}, Case{11, 3, 1800}, Case{14, 0, 600}, Case{-1, 3, 1800}}) {
+    for (const Case c : {Case{2, 0}, Case{5, 1}, Case{8, 2}, Case{11, 3}, Case{14, 0}, Case{-1, 3}}) {
         SCOPED_TRACE(c.level);
         Database::instance->database.currentLevel = c.level;
         GameObject& boss = Spawn("Prefabs/3D/Boss", {0, 0, 58});
         auto* b = boss.GetComponent<BossController>();
-        EXPECT_EQ(b->maxHP, c.hp);
-        EXPECT_EQ(b->currentHP, c.hp);
+        // The values are the levels' tuning; what matters here is which stage's entry is taken.
+        ASSERT_EQ(b->arHP.size(), 4u);
+        const std::set<std::int32_t> distinct(b->arHP.begin(), b->arHP.end());
+        ASSERT_EQ(distinct.size(), 4u) << "every stage needs its own value to tell them apart";
+        const std::int32_t hp = b->arHP[static_cast<std::size_t>(c.stage)];
+        EXPECT_EQ(b->maxHP, hp);
+        EXPECT_EQ(b->currentHP, hp);
         ASSERT_EQ(b->arSkin.size(), 4u);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(b->arSkin[static_cast<std::size_t>(k)]->activeSelf(), k == c.stage);
         boss.SetActive(false);

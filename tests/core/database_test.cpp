@@ -112,6 +112,66 @@ TEST_F(DatabaseTest, StoredTextsLoadMemberByMember) {
     }
 }
 
+TEST_F(DatabaseTest, AStoredLevelOutsideItsRangeLoadsAsItsClamp) {
+    struct Case {
+        const char* text;
+        int level;
+        bool noted;
+    };
+    for (const Case c : {Case{R"({"currentLevel":-5})", 0, true}, Case{R"({"currentLevel":2147483647})", 1000000, true},
+                         Case{R"({"currentLevel":1000000})", 1000000, false}}) {
+        Console::Clear();
+        Prefs::SetString("DATABASE", c.text);
+        Database& db = Start();
+        EXPECT_EQ(db.database.currentLevel, c.level) << c.text;
+        bool noted = false;
+        for (auto l : Console::Lines()) noted |= l.starts_with("saved currentLevel ");
+        EXPECT_EQ(noted, c.noted) << c.text;
+        engine.world.DestroyAll();
+    }
+}
+
+TEST_F(DatabaseTest, AMemberNotTakenKeepsTheWholeOldTextAsABackup) {
+    struct Case {
+        const char* text;
+        int coin;
+        const char* refused;  // nullptr: everything was taken, no backup
+    };
+    for (const Case c : {Case{R"({"currentLevel":3,"currentCoin":400.0})", 400, nullptr},
+                         Case{R"({"currentLevel":3,"currentCoin":400.5})", 0, "currentCoin"},
+                         Case{R"({"currentLevel":3,"currentCoin":"400"})", 0, "currentCoin"},
+                         Case{R"({"currentLevel":3,"currentCoin":1e10})", 0, "currentCoin"},
+                         Case{R"({"currentLevel":3,"removeAds":1,"listSkinStatusLevel4":[1,"x"]})", 0,
+                              "removeAds, listSkinStatusLevel4"}}) {
+        Console::Clear();
+        Prefs::DeleteAll();
+        Prefs::SetString("DATABASE", c.text);
+        Database& db = Start();
+        EXPECT_EQ(db.database.currentLevel, 3) << c.text;
+        EXPECT_EQ(db.database.currentCoin, c.coin) << c.text;
+        const std::string backupKey = "DATABASE_BACKUP_" + std::to_string(ToBinaryLocal(engine.clock.Now()));
+        EXPECT_EQ(Prefs::GetString(backupKey, "none"), c.refused ? c.text : "none") << c.text;
+        if (c.refused) {
+            EXPECT_TRUE(ConsoleHas("saved data kept under " + backupKey +
+                                   "; these members could not be taken as stored: " + c.refused))
+                << c.text;
+        }
+        engine.world.DestroyAll();
+    }
+}
+
+TEST_F(DatabaseTest, ASecondBackupAtTheSameMomentKeepsTheFirst) {
+    const std::string backupKey = "DATABASE_BACKUP_" + std::to_string(ToBinaryLocal(engine.clock.Now()));
+    for (const char* garbage : {"{first", "{second", "{third"}) {
+        Prefs::SetString("DATABASE", garbage);
+        Start();
+        engine.world.DestroyAll();
+    }
+    EXPECT_EQ(Prefs::GetString(backupKey), "{first");
+    EXPECT_EQ(Prefs::GetString(backupKey + "_2"), "{second");
+    EXPECT_EQ(Prefs::GetString(backupKey + "_3"), "{third");
+}
+
 TEST_F(DatabaseTest, ShortArraysArePaddedAndBadArraysKeepTheirFreshValue) {
     Prefs::SetString("DATABASE", R"({"arLevelSkinCurrentID":[5,6],"listSkinStatusLevel3":[1,2,3],)"
                                  R"("listSkinStatusLevel4":[1,"x"],"listSkinStatusLevel5":[]})");

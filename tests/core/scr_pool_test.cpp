@@ -32,8 +32,10 @@ TEST_F(PoolTest, RequestsInOneFrameGetDistinctInstancesAtTheTemplatesPlace) {
     EXPECT_TRUE(a->activeSelf());
     EXPECT_EQ(a->transform().position(), Vec3(1, 2, 3));
     EXPECT_EQ(a->transform().parent(), nullptr);
-    EXPECT_EQ(SCR_Pool::entries.size(), 1u);
-    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).size(), 2u);
+    const auto& list = SCR_Pool::GetObjectList(bullet);
+    ASSERT_EQ(list.size(), 2u) << "one bucket holds both";
+    EXPECT_EQ(list[0].get(), a);
+    EXPECT_EQ(list[1].get(), b);
 }
 
 TEST_F(PoolTest, TheFirstSwitchedOffInstanceComesBackAsItWasLeft) {
@@ -60,9 +62,22 @@ TEST_F(PoolTest, FlushForgetsInstancesAndNewTemplatesGetTheirOwnBucket) {
     GameObject* fresh = SCR_Pool::GetFreeObject(bullet);
     EXPECT_NE(fresh, old);
 
+    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).size(), 1u);
+
+    // A template is its own bucket by identity: another with the same path is another kind.
     TemplateRef enemy = MakeTemplate("Enemy");
+    TemplateRef twin = MakeTemplate("Bullet");
     EXPECT_TRUE(SCR_Pool::GetObjectList(enemy).empty());
-    EXPECT_EQ(SCR_Pool::entries.size(), 2u) << "the look-up leaves an empty bucket behind";
+    GameObject* e = SCR_Pool::GetFreeObject(enemy);
+    GameObject* t = SCR_Pool::GetFreeObject(twin);
+    ASSERT_TRUE(e && t);
+    EXPECT_NE(t, fresh);
+    EXPECT_EQ(SCR_Pool::GetObjectList(enemy).size(), 1u);
+    EXPECT_EQ(SCR_Pool::GetObjectList(twin).size(), 1u);
+    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).size(), 1u) << "other buckets are untouched";
+    fresh->SetActive(false);
+    EXPECT_NE(SCR_Pool::GetFreeObject(twin), fresh) << "a free instance serves only its own template";
+    EXPECT_EQ(SCR_Pool::GetFreeObject(bullet), fresh);
     EXPECT_EQ(SCR_Pool::GetFreeObject(nullptr), nullptr);
 }
 

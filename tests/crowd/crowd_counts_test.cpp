@@ -56,6 +56,28 @@ TEST_F(CrowdTest, TwoQuickBatchesLeaveTheLabelsOnTheLastCounts) {
     EXPECT_EQ(RightLabel(), "4");
 }
 
+// A long count-up still running when a short change lands: the label must end on the newest
+// count, not on wherever the older animation was heading (seen: "146" on an empty half).
+TEST_F(CrowdTest, TheNewestCountAnimationOfALabelReplacesTheOlderOne) {
+    FillHalves(1, 40);
+    crowd->UpdateTextCount();  // right: 0 -> 40, one value a frame for some 40 frames
+    Frames(5);
+    const std::string midway = RightLabel();
+    EXPECT_LT(std::stoi(midway), 40);
+    crowd->JumpToLeft();  // right: 40 -> 39, which ends within a few frames
+    std::vector<std::string> shown{midway};
+    for (int f = 0; f < 60; ++f) {
+        Frame();
+        if (shown.back() != RightLabel()) shown.push_back(RightLabel());
+    }
+    // The newer animation steps from the count the label was last told to reach, and nothing
+    // writes after it.
+    EXPECT_EQ(shown, (std::vector<std::string>{midway, "40", "39"}));
+    EXPECT_EQ(crowd->totalCountRight, 39);
+    EXPECT_EQ(RightLabel(), "39");
+    EXPECT_EQ(LeftLabel(), "2");
+}
+
 TEST_F(CrowdTest, StartUpPutsTheLeaderAloneOnTheLeftAndBuildsTheFiftyOneEndingSlots) {
     EXPECT_EQ(crowd->totalCountLeft, 1);
     EXPECT_EQ(crowd->totalCountRight, 0);

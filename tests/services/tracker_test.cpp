@@ -104,6 +104,41 @@ TEST_F(TrackerTest, MilestoneNamesFollowTheirValues) {
     EXPECT_EQ(ToString(static_cast<ML_EVENT_TYPE>(55)), "");
 }
 
+// Each record enumeration's table names its members in value order from 0, and a value past
+// them reads as unset.
+template <class E>
+void ExpectTable(const char* what, std::size_t members) {
+    SCOPED_TRACE(what);
+    const auto& values = EnumNames<E>::values;
+    ASSERT_EQ(values.size(), members);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(values[i].second), i);
+        EXPECT_EQ(ToString(values[i].second), values[i].first);
+    }
+    EXPECT_EQ(ToString(static_cast<E>(members)), "NONE");
+}
+
+TEST(AnalyticsRecords, EveryEnumerationNamesItsMembersAndReadsOthersAsUnset) {
+    ExpectTable<Feature_AD_STATUS::EVENT_NAME>("ad status", 1);
+    ExpectTable<Feature_AD_STATUS::ACTION_NAME>("ad action", 4);
+    ExpectTable<Feature_AD_STATUS::STATUS_RESULT>("ad result", 3);
+    ExpectTable<Feature_AD_STATUS::STATUS_INTERNET>("ad internet", 3);
+    ExpectTable<Feature_AD_IMPRESSION_IRON::EVENT_NAME>("ad impression", 1);
+    ExpectTable<Feature_LEVEL_STATUS::EVENT_NAME>("level status", 1);
+    ExpectTable<Feature_LEVEL_STATUS::ACTION_NAME>("level action", 3);
+    ExpectTable<Feature_LEVEL_STATUS::RESULT>("level result", 2);
+    ExpectTable<Feature_LEVEL_STATUS::USE_HELP>("level help", 3);
+    ExpectTable<FEATURE_LEVEL_START::EVENT_NAME>("level start", 1);
+    ExpectTable<FEATURE_LEVEL_WIN::EVENT_NAME>("level win", 1);
+    ExpectTable<FEATURE_LEVEL_LOSE::EVENT_NAME>("level lose", 1);
+    ExpectTable<FEATURE_SHOP_ADS_CLICK::EVENT_NAME>("shop click", 1);
+    ExpectTable<FEATURE_SPIN_FREE_CLICK::EVENT_NAME>("free spin", 1);
+    ExpectTable<FEATURE_SPIN_ADS_CLICK::EVENT_NAME>("ads spin", 1);
+    ExpectTable<USER_PROPERTIES_TYPE>("user property", 3);
+    EXPECT_EQ(ToString(Feature_AD_STATUS::ACTION_NAME::_), "_");
+    EXPECT_EQ(ToString(Feature_LEVEL_STATUS::ACTION_NAME::_start), "_start");
+}
+
 TEST_F(TrackerTest, BeforeReadinessRecordsAreLostButMilestonesGo) {
     settings.analytics.readinessDelay = 1.0;
     Install();

@@ -13,6 +13,7 @@ using namespace platform;
 namespace {
 
 TEST(AllocationCounter, CountsWhatItShould) {
+    EXPECT_TRUE(alloc_count::CounterWorks());
     alloc_count::Scope scope;
     std::vector<int> v(100);
     v.push_back(1);

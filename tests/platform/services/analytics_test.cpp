@@ -139,6 +139,18 @@ TEST(AnalyticsTest, AnUnwritableLogSaysSoOnceAndKeepsReportsInMemory) {
   Console::Clear();
 }
 
+TEST(AnalyticsTest, MemoryKeepsTheLatestReportsAndTheFileKeepsThemAll) {
+  TempDir dir;
+  SimulatedClock clock(kStart);
+  ReportLog log(dir.path(), clock);
+  const std::size_t total = ReportLog::kMaxReports * 5 / 2;
+  for (std::size_t i = 0; i < total; ++i) log.Append(ordered_json{{"n", i}});
+  ASSERT_EQ(log.Reports().size(), ReportLog::kMaxReports);
+  EXPECT_EQ(log.Reports().front()["n"], total - ReportLog::kMaxReports);
+  EXPECT_EQ(log.Reports().back()["n"], total - 1);
+  EXPECT_EQ(ReadLines(dir.path() / kAnalyticsLogFileName).size(), total);
+}
+
 TEST(AnalyticsTest, TimesCarryTheirUtcOffset) {
   struct Case {
     int64_t offsetMinutes;

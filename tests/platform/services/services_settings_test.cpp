@@ -132,6 +132,43 @@ TEST_F(ServicesSettingsTest, AMalformedServedValuesFileServesNothingAndKeepsTheO
   EXPECT_NE(Console::Line(0).find("absent.json: cannot be read"), std::string_view::npos) << Console::Line(0);
 }
 
+TEST_F(ServicesSettingsTest, EachSettingStandsOrFallsOnItsOwn) {
+  struct Case {
+    const char* text;
+    const char* fault;  // the one line, after the file's name
+  };
+  for (const Case c : {
+           Case{R"({"ads": {"display_failure_rate": 1.5, "skip_rate": 0.5}, "social": {"init_delay": 2}})",
+                ": ads.display_failure_rate: expected a number from 0 to 1, found 1.5; using its default"},
+           Case{R"({"ads": {"skip_rate": 0.5, "units": {"rewarded": "00000000000000a1"}}, "social": {"init_delay": 2}})",
+                ": ads.units: one unit id serves two formats; using its default"},
+           Case{R"({"ads": {"skip_rate": 0.5, "fil": 1}, "social": {"init_delay": 2}})", ": ads.fil: unknown setting; ignored"},
+           Case{R"({"ads": {"skip_rate": 0.5}, "device": 3, "social": {"init_delay": 2}})",
+                ": device: expected an object, found number; using its default"},
+       }) {
+    Console::Clear();
+    const auto file = dir.path() / "services.json";
+    Write(file, c.text);
+    const ServicesSettings s = LoadServicesSettings(file);
+    EXPECT_EQ(s.ads.rewarded.skipRate, 0.5) << c.text;
+    EXPECT_EQ(s.ads.rewarded.displayFailureRate, 0) << c.text;
+    EXPECT_EQ(s.ads.account, AdSettings{}.account) << c.text;
+    EXPECT_EQ(s.social.initDelay, 2) << c.text;
+    ASSERT_EQ(Console::LineCount(), 1u) << c.text << Console::Text();
+    EXPECT_EQ(Console::Line(0), "[services] " + file.string() + c.fault);
+  }
+}
+
+TEST_F(ServicesSettingsTest, ANumberBeyondADoubleInTheServedValuesNamesThatFile) {
+  Write(dir.path() / "served.json", R"({"ads_interval": 1e400})");
+  Write(dir.path() / "services.json", R"({"remote_config": {"latency": 2, "values_file": "served.json"}})");
+  const ServicesSettings s = LoadServicesSettings(dir.path() / "services.json");
+  EXPECT_EQ(s.remoteConfig.latency, 2);
+  EXPECT_TRUE(s.remoteConfig.values.empty());
+  ASSERT_EQ(Console::LineCount(), 1u);
+  EXPECT_EQ(Console::Line(0).rfind("[services] " + (dir.path() / "served.json").string() + ": ", 0), 0u) << Console::Line(0);
+}
+
 TEST_F(ServicesSettingsTest, EveryExampleInTheDocumentationLoadsAndChangesSomething) {
   std::ifstream doc(std::filesystem::path(THRONG_ASSET_DIR).parent_path() / "docs" / "services.md");
   ASSERT_TRUE(doc);

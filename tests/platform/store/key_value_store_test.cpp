@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -190,6 +191,28 @@ TEST_F(StoreTest, ProcessKilledMidSaveKeepsAWholeValue) {
   ASSERT_EQ(value.size(), 20'000u);
   EXPECT_EQ(value.find_first_not_of(value.front()), std::string::npos);
   EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(StoreTest, AWriteThatFailsIsWarnedAndRememberedUntilOneCommits) {
+  KeyValueStore store(File());
+  store.SetInt("level", 4);
+  EXPECT_EQ(store.LastWriteError(), "");
+  store.SetReadOnly(true);
+  for (const auto& write : {std::function<void()>([&] { store.SetInt("level", 5); }),
+                            std::function<void()>([&] { store.SetString("note", "x"); }),
+                            std::function<void()>([&] { store.DeleteKey("level"); })}) {
+    Console::Clear();
+    write();
+    EXPECT_NE(store.LastWriteError(), "");
+    ASSERT_EQ(Console::LineCount(), 1u);
+    EXPECT_EQ(Console::Line(0).rfind("Prefs: could not ", 0), 0u) << Console::Line(0);
+    EXPECT_NE(Console::Line(0).find(File().string() + ": " + store.LastWriteError()), std::string_view::npos);
+  }
+  EXPECT_EQ(store.GetInt("level"), 4) << "reads go on";
+  store.SetReadOnly(false);
+  store.SetInt("level", 6);
+  EXPECT_EQ(store.LastWriteError(), "");
+  EXPECT_EQ(KeyValueStore(File()).GetInt("level"), 6);
 }
 
 TEST_F(StoreTest, ZeroLengthFileIsAnEmptyStore) {

@@ -16,6 +16,17 @@ class ConsoleTest : public ::testing::Test {
   }
 };
 
+TEST_F(ConsoleTest, KeepsOnlyTheLatestLinesOfALongRun) {
+  const size_t total = Console::kMaxLines * 5 / 2;
+  for (size_t i = 0; i < total; ++i) Console::Log("line " + std::to_string(i));
+  ASSERT_EQ(Console::LineCount(), Console::kMaxLines);
+  const std::string first = "line " + std::to_string(total - Console::kMaxLines);
+  EXPECT_EQ(Console::Line(0), first);
+  EXPECT_EQ(Console::Lines().back(), "line " + std::to_string(total - 1));
+  EXPECT_EQ(Console::Text().rfind(first + "\n", 0), 0u);
+  EXPECT_EQ(Console::Line(0), first) << "reading the text keeps the lines shown";
+}
+
 TEST_F(ConsoleTest, KeepsLinesInOrder) {
   const std::string longLine(300, 'x');  // past any small-string buffer
   Console::Log("first");

@@ -1,6 +1,7 @@
 // Waiting routines and named delayed calls against the frame clock.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/scene/component_registry.h"
@@ -40,6 +41,21 @@ struct Waiter : Component {
         resumedAt.push_back(-1);  // must never run
     }
     void Hide() { ++hides; }
+
+    // What became of a routine, kept outside the component so it can be read once that is gone.
+    struct Fate {
+        bool resumed = false;
+        bool frameDestroyed = false;
+    };
+    struct OnFrameDestroyed {
+        std::shared_ptr<Fate> fate;
+        ~OnFrameDestroyed() { fate->frameDestroyed = true; }
+    };
+    Routine Watched(std::shared_ptr<Fate> fate, float seconds) {
+        const OnFrameDestroyed guard{fate};
+        co_await WaitForSeconds{seconds};
+        fate->resumed = true;
+    }
 };
 
 class RoutineTest : public ::testing::Test {
@@ -118,10 +134,16 @@ TEST_F(RoutineTest, StopAllCoroutinesAndStartingOnAnInactiveObject) {
 }
 
 TEST_F(RoutineTest, DestroyingTheOwnerDropsItsRoutines) {
-    waiter->StartCoroutine(waiter->WaitGame(0.1f));
+    const auto fate = std::make_shared<Waiter::Fate>();
+    waiter->StartCoroutine(waiter->Watched(fate, 0.1f));
     world.Destroy(*object);
-    Frames(20);  // the frame must not resume into a destroyed component (ASan watches)
-    SUCCEED();
+    // The routine must not resume into a destroyed component (ASan watches too): its frame is
+    // destroyed with its owner, before its wait would have ended.
+    Frames(1);
+    EXPECT_TRUE(fate->frameDestroyed);
+    Frames(20);
+    EXPECT_FALSE(fate->resumed);
+    EXPECT_EQ(fate.use_count(), 1) << "nothing of the routine is left holding on";
 }
 
 TEST_F(RoutineTest, InvokeByNameRunsOnceAfterItsDelayAndCanBeCancelled) {
