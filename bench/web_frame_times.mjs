@@ -3,7 +3,9 @@
 // the page's ?layout= on the phone-sized touch screen of the browser test. Builds nothing;
 // prints a Markdown table (docs/performance.md, "The web page").
 //
-//   node bench/web_frame_times.mjs [PAGE_FOLDER]       CROWDS="100 1000" RUNS=3
+//   node bench/web_frame_times.mjs [PAGE_FOLDER]       CROWDS="100 1000" RUNS=3 SCALE=1
+//
+// SCALE is the device pixel ratio (default 3, the browser test's phone).
 //
 // For each crowd the start is tapped at once, the frames are counted from 10 s after the crowd
 // reached its size for 15 s of wall time. "work" is what a frame costs on the main thread
@@ -21,6 +23,7 @@ const { chromium } = createRequire(join(root, 'tests/web/package.json'))('playwr
 const pageFolder = resolve(process.argv[2] ?? join(root, 'build/web/page'));
 const crowds = (process.env.CROWDS ?? '100 1000').split(/\s+/).filter(Boolean).map(Number);
 const runs = Number(process.env.RUNS ?? 1);
+const scale = Number(process.env.SCALE ?? 3);
 const chromiumPath = (process.env.PATH ?? '').split(':').map((d) => join(d, 'chromium')).find((f) => existsSync(f));
 const chromiumArgs = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--disable-quic'];
@@ -35,7 +38,7 @@ const browser = await chromium.launch({ executablePath: chromiumPath, headless: 
 async function measure(n) {
   const layout = `bench-crowd-${n}.json`;
   execFileSync('python3', [join(root, 'bench/crowd_layout.py'), String(n), join(pageFolder, layout)]);
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
   const page = await context.newPage();
   try {
     await page.goto(`${url}?layout=${layout}`);

@@ -169,6 +169,8 @@ int main() {
     page = new Page();  // lives as long as the page
     Resources::SetRoot(kAssets);
     ClipLibrary::SetRoot(kSounds);
+    // The game's lines go to the browser's console, as to a phone's log.
+    Console::SetEcho(true);
     std::string error;
     page->video = SdlVideo::Open(VideoUse::Browser, error);
     if (!page->video) {

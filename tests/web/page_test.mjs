@@ -83,6 +83,9 @@ async function playLevel(browser, url) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  // The game's own complaints (a sound it cannot decode, the Ogg music among them) reach the console.
+  const complaints = [];
+  page.on('console', (m) => { if (/Cannot load sound|web: /.test(m.text())) complaints.push(m.text()); });
 
   let s = await openGame(page, url);
   if (!check(s !== null, 'the page loads and shows the start panel')) return context.close();
@@ -107,30 +110,45 @@ async function playLevel(browser, url) {
   const left = await waitFor(page, (t) => t.totalCountLeft > mid.totalCountLeft || t.totalCountRight < mid.totalCountRight, 10);
   check(left !== null, `a swipe to the left moves members back (left half ${mid.totalCountLeft} -> ${left?.totalCountLeft})`);
 
-  // Full-screen ads come between the fight and the popup: close each as a player would.
-  let adsClosed = 0;
-  for (;;) {
-    s = await waitFor(page, (t) => t.popup !== '' || t.ad !== null, 240);
-    if (!s || s.popup !== '' || adsClosed >= 3) break;
-    await page.waitForTimeout(5000);  // its close button shows after two seconds of its time
-    if (adsClosed === 0) await shot(page, '3-ad.png');
-    await page.touchscreen.tap(s.ad.x, s.ad.y);
-    adsClosed++;
-    await waitFor(page, (t) => t.ad === null, 10);
+  // A lost level leaves nothing new to keep: play on (no more swipes) until a win, two tries.
+  let after = null;
+  for (let attempt = 1; attempt <= 2; attempt++) {
+    if (attempt > 1) {
+      const again = (await state(page)).buttons.ButtonStart;
+      await page.touchscreen.tap(again.x, again.y);
+      await waitFor(page, (t) => t.started, 20);
+    }
+    const levelBefore = (await state(page)).level;
+    const coinsBefore = (await state(page)).coins;
+    // Full-screen ads come between the fight and the popup: close each as a player would.
+    let adsClosed = 0;
+    for (;;) {
+      s = await waitFor(page, (t) => t.popup !== '' || t.ad !== null, 240);
+      if (!s || s.popup !== '' || adsClosed >= 3) break;
+      await page.waitForTimeout(5000);  // its close button shows after two seconds of its time
+      if (adsClosed === 0) await shot(page, '3-ad.png');
+      await page.touchscreen.tap(s.ad.x, s.ad.y);
+      adsClosed++;
+      await waitFor(page, (t) => t.ad === null, 10);
+    }
+    if (!check(s !== null, `attempt ${attempt}: the level ends in a popup (${s?.popup})`)) return context.close();
+    await page.waitForTimeout(1500);  // its buttons fade in
+    s = await state(page);
+    await shot(page, s.popup === 'win' ? '3-popup-win.png' : '3-popup-lose.png');
+    const won = s.popup === 'win';
+    const button = won ? s.buttons['Button Next'] : s.buttons['Button Again'];
+    if (!check(button !== null, `the ${s.popup} popup shows its button`)) return context.close();
+    await page.touchscreen.tap(button.x, button.y);
+    after = await waitFor(page, (t) => t.popup === '' && t.gameScene && t.buttons.ButtonStart, 60);
+    if (!check(after !== null, 'its button loads the next attempt')) return context.close();
+    check(after.level === (won ? levelBefore + 1 : levelBefore),
+          `the level is ${won ? 'raised' : 'kept'} (${levelBefore} -> ${after.level})`);
+    check(won ? after.coins > coinsBefore : after.coins === coinsBefore, `coins ${coinsBefore} -> ${after.coins}`);
+    if (won) break;
   }
-  if (!check(s !== null, `the level ends in a popup (${s?.popup})`)) return context.close();
-  await page.waitForTimeout(1500);  // its buttons fade in
-  s = await state(page);
-  await shot(page, '3-popup.png');
-  const won = s.popup === 'win';
-  const button = won ? s.buttons['Button Next'] : s.buttons['Button Again'];
-  if (!check(button !== null, `the ${s.popup} popup shows its button`)) return context.close();
-  await page.touchscreen.tap(button.x, button.y);
-  const after = await waitFor(page, (t) => t.popup === '' && t.gameScene && t.buttons.ButtonStart, 60);
-  check(after !== null, 'its button loads the next attempt');
-  check(after.level === (won ? firstLevel + 1 : firstLevel),
-        `the level is ${won ? 'raised' : 'kept'} (${firstLevel} -> ${after.level})`);
-  check(won ? after.coins > firstCoins : after.coins === firstCoins, `coins ${firstCoins} -> ${after.coins}`);
+  // Not a failure: how a level ends in a real browser is not exact, so the reload below proves
+  // the save only when a win changed it.
+  if (!(after.level > firstLevel)) console.log('note no win in two tries: the reload finds the save unchanged');
 
   // Hidden, the game pauses (and writes its save, as on a phone); shown, it goes on.
   await page.evaluate(() => {
@@ -150,6 +168,7 @@ async function playLevel(browser, url) {
         `after a reload the level and coins are kept (${s?.level}, ${s?.coins})`);
   await shot(page, '4-after-reload.png');
   check(errors.length === 0, `no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  check(complaints.length === 0, `every sound loads, the music too${complaints.length ? ': ' + complaints.join('; ') : ''}`);
   await context.close();
 }
 
