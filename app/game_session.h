@@ -1,7 +1,8 @@
 // The set-up every host shares: the engine state of one run of the game (world, display,
 // input, audio mixer, store, scenes), bound to the static facades game code uses, with every
 // component registered and the loading scene on its way. Hosts add the frame loop and the
-// clock; only one session is alive at a time.
+// clock (platform/host/host.h holds their contract and frame order); only one session is alive
+// at a time.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,7 @@ void AudioMixer::Register(AudioPlayer& player) { players_.push_back(&player); }
 void AudioMixer::Unregister(const AudioPlayer& player) { std::erase(players_, &player); }
 
 void AudioMixer::Replace(const AudioPlayer& from, AudioPlayer& to) {
-    std::ranges::replace(players_, &from, &to);
+    std::replace_if(players_.begin(), players_.end(), [&from](const AudioPlayer* p) { return p == &from; }, &to);
 }
 
 void AudioMixer::Advance(double seconds) {
@@ -25,7 +25,7 @@ void AudioMixer::Advance(double seconds) {
 }
 
 void AudioMixer::Mix(std::span<float> out, int sampleRate) {
-    std::ranges::fill(out, 0.0f);
+    std::fill(out.begin(), out.end(), 0.0f);
     for (AudioPlayer* player : players_) player->MixInto(out, sampleRate, masterVolume_);
     for (float& sample : out) sample = std::clamp(sample, -1.0f, 1.0f);
 }

@@ -1,5 +1,7 @@
 #include "platform/audio/clip_library.h"
 
+#include "platform/audio/ogg_clip.h"
+
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -31,7 +33,13 @@ std::shared_ptr<const AudioClip> ClipLibrary::Load(std::string_view resourcePath
 
     std::filesystem::path file = state.root / resourcePath;
     if (file.extension() != ".wav") file += ".wav";
-    WavReadResult read = ReadWav(file, std::string(resourcePath));
+    // The web page ships long clips (the music) as Ogg Vorbis instead.
+    std::filesystem::path ogg = file;
+    ogg.replace_extension(".ogg");
+    std::error_code ignored;
+    WavReadResult read = !std::filesystem::exists(file, ignored) && std::filesystem::exists(ogg, ignored)
+                             ? ReadOgg(ogg, std::string(resourcePath))
+                             : ReadWav(file, std::string(resourcePath));
     if (!read) {
         std::cerr << "Cannot load sound \"" << resourcePath << "\": " << read.error << '\n';
         return nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/host/host.h"
 #include "platform/host/input_script.h"
 #include "platform/input/input.h"
 #include "platform/scene/world.h"
@@ -15,7 +16,7 @@
 
 namespace platform {
 
-class HeadlessHost {
+class HeadlessHost final : public Host {
 public:
     HeadlessHost(World& world, InputState& input, AudioMixer& mixer, SimulatedClock& clock, double frameSeconds);
 
@@ -28,17 +29,13 @@ public:
     // stand-in (the bot) adds its own pointer events to the frame's input there.
     void SetBeforeStep(std::function<void(InputState&)> hook) { beforeStep_ = std::move(hook); }
 
-    // One frame: the input due by its end is fed first, then the world steps, then the clock
-    // and the audio advance. Returns false once the app has quit.
-    bool Frame();
-    // Delivers the quit notification once and ends the run.
-    void Quit();
-    [[nodiscard]] bool quit() const { return quit_; }
+    // One frame: the input due by its end is fed first, then Host::Step with the fixed frame
+    // time. Returns false once the app has quit.
+    bool Frame() override;
     [[nodiscard]] double frameSeconds() const { return dt_; }
 
 private:
     void Feed();
-    World& world_;
     InputState& input_;
     AudioMixer& mixer_;
     SimulatedClock& clock_;
@@ -48,7 +45,6 @@ private:
     std::function<void(InputState&)> beforeStep_;
     bool releaseNextFrame_ = false;
     Vec2 releaseAt_{0.0f};
-    bool quit_ = false;
 };
 
 }  // namespace platform

@@ -12,7 +12,9 @@ LocalAnalytics::LocalAnalytics(MainThreadQueue& queue, std::shared_ptr<ReportLog
 LocalAnalytics::~LocalAnalytics() {
   for (auto& check : checks_) {
     check->release.set_value(false);
+#if !THRONG_NO_THREADS
     check->worker.join();
+#endif
   }
 }
 
@@ -20,14 +22,19 @@ void LocalAnalytics::CheckReadiness(ReadinessCompletion completion, Liveness own
   auto check = std::make_unique<Check>();
   check->id = nextCheckId_++;
   const DependencyStatus answer = settings_.ready ? DependencyStatus::Available : DependencyStatus::Unavailable;
-  check->worker = std::thread([this, answer, released = check->release.get_future(),
-                               completion = std::move(completion), owner = std::move(owner)]() mutable {
+  auto body = [this, answer, released = check->release.get_future(), completion = std::move(completion),
+               owner = std::move(owner)]() mutable {
     if (!released.get()) return;
     readiness_.store(answer, std::memory_order_release);
     queue_.Post([completion = std::move(completion), answer] {
       if (completion) completion(answer);
     }, std::move(owner));
-  });
+  };
+#if THRONG_NO_THREADS
+  check->body = std::packaged_task<void()>(std::move(body));
+#else
+  check->worker = std::thread(std::move(body));
+#endif
   queue_.PostAfter(settings_.readinessDelay, [this, id = check->id] { Answer(id); }, alive_);
   checks_.push_back(std::move(check));
 }
@@ -38,7 +45,11 @@ void LocalAnalytics::Answer(std::uint64_t checkId) {
   (*it)->release.set_value(true);
   // The worker only stores the flag and posts: joining here makes the completion's frame
   // independent of thread scheduling.
+#if THRONG_NO_THREADS
+  (*it)->body();
+#else
   (*it)->worker.join();
+#endif
   checks_.erase(it);
 }
 

@@ -50,7 +50,11 @@ class LocalAnalytics final : public AnalyticsService {
   struct Check {
     std::uint64_t id = 0;
     std::promise<bool> release;  // true: answer now; false: the service is going away
+#if THRONG_NO_THREADS
+    std::packaged_task<void()> body;  // run where the threaded build joins its worker
+#else
     std::thread worker;
+#endif
   };
 
   void Answer(std::uint64_t checkId);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -102,6 +103,7 @@ std::string_view ToString(ValueType type) {
 
 struct KeyValueStore::Impl {
   std::filesystem::path path;
+  std::function<void()> onCommit;
   Database db;
   Statement select;
   Statement upsert;
@@ -204,6 +206,7 @@ struct KeyValueStore::Impl {
   void Write(const StatementUse& use, std::string_view what, std::string_view key) {
     if (sqlite3_step(use.get()) == SQLITE_DONE) {
       lastWriteError = notPersisted;
+      if (onCommit) onCommit();
       return;
     }
     lastWriteError = sqlite3_errmsg(db.get());
@@ -261,6 +264,8 @@ void KeyValueStore::SetReadOnly(bool readOnly) {
 }
 
 const std::filesystem::path& KeyValueStore::Path() const { return impl_->path; }
+
+void KeyValueStore::SetCommitListener(std::function<void()> listener) { impl_->onCommit = std::move(listener); }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
   const StatementUse use(impl_->select.get());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,9 @@ class KeyValueStore {
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   [[nodiscard]] const std::filesystem::path& Path() const;
+  // Called after each write that committed (a host that keeps the file elsewhere, as the web
+  // page does in IndexedDB, copies it out then). One listener; an empty one removes it.
+  void SetCommitListener(std::function<void()> listener);
 
   [[nodiscard]] bool HasKey(std::string_view key) const;
   // A key stored with another type reads as the fallback.

@@ -131,6 +131,9 @@ private:
 };
 
 TEST_F(RefusalsTest, ASaveThatFailsIsSaidAndTheRunFails) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the web build cannot limit file sizes (setrlimit)";
+#endif
     const std::string folder = dir().string();
     const std::string store = (dir() / "store.sqlite").string();
     ASSERT_EQ(Run({"prefs", "set", "note", "kept", "--data-dir", folder}).code, 0);

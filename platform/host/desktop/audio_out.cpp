@@ -45,7 +45,7 @@ void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
     while (!stereo.empty()) {
         const std::size_t frames = std::min(out.mono_.size(), stereo.size() / 2);
         if (frames == 0) {
-            std::ranges::fill(stereo, 0.0f);
+            std::fill(stereo.begin(), stereo.end(), 0.0f);
             break;
         }
         const std::span<float> mono(out.mono_.data(), frames);

@@ -7,27 +7,29 @@
 namespace platform {
 
 DesktopHost::DesktopHost(World& world, InputState& input, DisplayState& display, AudioMixer& mixer, GlWindow& window,
-                         GlRenderer& renderer, AudioOut* audio, ScreenOverlay* overlay)
-    : world_(world),
+                         GlRenderer& renderer, AudioOut* audio, ScreenOverlay* overlay, Pacing pacing)
+    : Host(world),
       input_(input),
       display_(display),
       mixer_(mixer),
       window_(window),
       renderer_(renderer),
       audio_(audio),
-      overlay_(overlay) {
+      overlay_(overlay),
+      pacing_(pacing) {
     display_.fullScreen = window_.fullScreen();
     SyncDisplay();
-    world_.SetRenderHook([this] {
+    Host::world().SetRenderHook([this] {
         if (overlay_) overlay_->Paint({static_cast<float>(display_.width), static_cast<float>(display_.height)}, overlayItems_);
-        renderer_.Capture(world_, overlayItems_);
+        renderer_.Capture(Host::world(), overlayItems_);
     });
 }
 
 void DesktopHost::Pointer(PointerPhase phase, Vec2 position) {
+    if (phase == PointerPhase::Down) touched_ = true;
     if (overlay_) {
         // Closing an ad sets the service's notifications going.
-        const auto lock = LockAudio();
+        const auto lock = GameLock();
         const Vec2 screen{static_cast<float>(display_.width), static_cast<float>(display_.height)};
         // A press the game saw before the ad came up ends for the game now.
         if (overlay_->blocking() && gameHeld_) {
@@ -44,7 +46,7 @@ void DesktopHost::Pointer(PointerPhase phase, Vec2 position) {
     if (phase != PointerPhase::Move) gameHeld_ = phase == PointerPhase::Down;
 }
 
-DesktopHost::~DesktopHost() { world_.SetRenderHook(nullptr); }
+DesktopHost::~DesktopHost() { world().SetRenderHook(nullptr); }
 
 double DesktopHost::Now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
@@ -69,18 +71,20 @@ void DesktopHost::SyncDisplay() {
     display_.refreshRate = window_.refreshRate();
     // Game code may have asked for full screen (Screen::SetFullScreen); F11 asks the same way.
     window_.SetFullScreen(display_.fullScreen);
-    window_.SetSwapInterval(display_.vSyncCount > 0 ? 1 : 0);
+    // The browser shows a frame at each refresh of its own; asking it for no wait would turn
+    // its frame loop into a busy one.
+    if (pacing_ == Pacing::Sleep) window_.SetSwapInterval(display_.vSyncCount > 0 ? 1 : 0);
 }
 
-std::unique_lock<std::mutex> DesktopHost::LockAudio() {
+std::unique_lock<std::mutex> DesktopHost::GameLock() {
     return audio_ ? audio_->Lock() : std::unique_lock<std::mutex>();
 }
 
 void DesktopHost::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    const auto lock = LockAudio();
-    world_.SendApplicationPause(paused);
+    const auto lock = GameLock();
+    world().SendApplicationPause(paused);
     // The time spent away is not a frame.
     if (!paused) lastFrame_ = -1.0;
 }
@@ -94,8 +98,8 @@ void DesktopHost::HandleWindow(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SHOWN: SetPaused(false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
-            const auto lock = LockAudio();
-            world_.SendApplicationFocus(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            const auto lock = GameLock();
+            world().SendApplicationFocus(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
             break;
         }
         case SDL_WINDOWEVENT_SIZE_CHANGED: SyncDisplay(); break;
@@ -104,7 +108,7 @@ void DesktopHost::HandleWindow(const SDL_WindowEvent& event) {
 }
 
 void DesktopHost::Handle(const SDL_Event& event) {
-    if (quit_) return;
+    if (quit()) return;
     switch (event.type) {
         case SDL_QUIT: Quit(); break;
         case SDL_WINDOWEVENT:
@@ -142,10 +146,11 @@ void DesktopHost::Handle(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
+            touched_ = true;
             if (event.key.keysym.sym == SDLK_F11) display_.fullScreen = !display_.fullScreen;
             if (const auto key = KeyFromSdl(event.key.keysym.sym)) {
                 if (overlay_) {
-                    const auto lock = LockAudio();
+                    const auto lock = GameLock();
                     if (overlay_->HandleKey(*key)) break;
                 }
                 input_.KeyDown(*key);
@@ -156,14 +161,14 @@ void DesktopHost::Handle(const SDL_Event& event) {
 }
 
 bool DesktopHost::Frame() {
-    if (quit_) return false;
+    if (quit()) return false;
     const double begin = Now();
     input_.BeginFrame();
     SDL_Event event;
-    while (!quit_ && SDL_PollEvent(&event)) Handle(event);
-    if (quit_) return false;
+    while (!quit() && SDL_PollEvent(&event)) Handle(event);
+    if (quit()) return false;
     if (paused_) {
-        SDL_WaitEventTimeout(nullptr, 100);
+        if (pacing_ == Pacing::Sleep) SDL_WaitEventTimeout(nullptr, 100);
         return true;
     }
     SyncDisplay();
@@ -171,11 +176,7 @@ bool DesktopHost::Frame() {
     const double start = Now();
     const double seconds = lastFrame_ < 0.0 ? FrameInterval(display_) : ClampFrameSeconds(start - lastFrame_);
     lastFrame_ = start;
-    {
-        const auto lock = LockAudio();
-        world_.Step(seconds);
-    }
-    if (!audio_) mixer_.Advance(seconds);
+    Step(seconds, nullptr, audio_ ? nullptr : &mixer_);
     if (overlay_) overlay_->Advance(seconds);
 
     const auto [w, h] = window_.drawableSize();
@@ -183,17 +184,10 @@ bool DesktopHost::Frame() {
     window_.Swap();
 
     const double worked = Now();
-    const double sleep = pacer_.Wait(worked, FrameInterval(display_));
+    const double sleep = pacing_ == Pacing::Sleep ? pacer_.Wait(worked, FrameInterval(display_)) : 0.0;
     if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
     if (stats_) stats_->Add(worked - begin, Now() - begin);
-    return !quit_;
-}
-
-void DesktopHost::Quit() {
-    if (quit_) return;
-    quit_ = true;
-    const auto lock = LockAudio();
-    world_.SendApplicationQuit();
+    return !quit();
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ bool Announced(const char* variable) {
 std::optional<SdlVideo> SdlVideo::Open(VideoUse use, std::string& error) {
     // Our own handlers turn SIGINT and SIGTERM into the quit notification.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!Announced("SDL_VIDEODRIVER")) {
+    if (use != VideoUse::Browser && !Announced("SDL_VIDEODRIVER")) {
         if (use == VideoUse::Offscreen) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         } else {

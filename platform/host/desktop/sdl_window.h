@@ -14,6 +14,7 @@ namespace platform {
 enum class VideoUse {
     Window,     // a real display: x11 or wayland when one is announced, else nothing
     Offscreen,  // pictures only (screenshots, tests): SDL's offscreen driver unless told otherwise
+    Browser,    // the web page's canvas: the one driver SDL has there
 };
 
 // SDL_VIDEODRIVER, when set, always decides.

@@ -39,6 +39,9 @@ TEST_F(ClipLibraryTest, LoadsByResourcePathAndCaches) {
 }
 
 TEST_F(ClipLibraryTest, MissingFileGivesNullAndNamesTheFile) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "Node's stderr cannot be captured in-process";
+#endif
     ::testing::internal::CaptureStderr();
     const auto clip = ClipLibrary::Load("Sounds/Missing");
     const std::string err = ::testing::internal::GetCapturedStderr();

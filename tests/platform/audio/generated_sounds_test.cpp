@@ -61,7 +61,7 @@ TEST_F(GeneratedSounds, HitSoundsDiffer) {
     const auto c = Load("Dead3");
     ASSERT_TRUE(a && b && c);
     const auto same = [](const AudioClip& x, const AudioClip& y) {
-        return std::ranges::equal(x.samples(), y.samples());
+        return std::equal(x.samples().begin(), x.samples().end(), y.samples().begin(), y.samples().end());
     };
     EXPECT_FALSE(same(*a, *b));
     EXPECT_FALSE(same(*b, *c));

@@ -13,6 +13,9 @@ using namespace platform;
 namespace {
 
 TEST(AllocationCounter, CountsWhatItShould) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the replaced operator new counts nothing in the web build";
+#endif
     EXPECT_TRUE(alloc_count::CounterWorks());
     alloc_count::Scope scope;
     std::vector<int> v(100);

@@ -77,6 +77,9 @@ TEST(MainThreadQueueTest, DropsTasksWhoseOwnerIsGone) {
 }
 
 TEST(MainThreadQueueTest, EveryPostFromOtherThreadsRunsOnceOnTheDrainingThread) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the web build has no threads";
+#endif
   MainThreadQueue queue;
   Frames frames(queue);
   constexpr int kThreads = 4;

@@ -131,6 +131,25 @@ TEST_F(StoreTest, DeletesOneOrAll) {
   EXPECT_TRUE(store.Entries().empty());
 }
 
+TEST_F(StoreTest, CommitListenerHearsEachWriteAndNoRead) {
+  KeyValueStore store(File());
+  int commits = 0;
+  store.SetCommitListener([&] { ++commits; });
+  store.SetInt("a", 1);
+  store.SetFloat("b", 2.5f);
+  store.SetString("c", "x");
+  store.DeleteKey("a");
+  store.DeleteAll();
+  EXPECT_EQ(commits, 5);
+  (void)store.GetInt("b");
+  (void)store.HasKey("c");
+  (void)store.Entries();
+  EXPECT_EQ(commits, 5);
+  store.SetCommitListener(nullptr);
+  store.SetInt("a", 2);
+  EXPECT_EQ(commits, 5);
+}
+
 TEST_F(StoreTest, PersistsAcrossReopenInANewDirectory) {
   {
     KeyValueStore store(File());
@@ -151,6 +170,9 @@ TEST_F(StoreTest, PersistsAcrossReopenInANewDirectory) {
 }
 
 TEST_F(StoreTest, ProcessKilledMidSaveKeepsAWholeValue) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the web build cannot fork";
+#endif
   { KeyValueStore(File()).SetString("save", std::string(20'000, 'a')); }
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

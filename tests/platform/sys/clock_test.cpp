@@ -186,6 +186,9 @@ TEST(SimulatedClock, AdvancesOnlyWhenTold) {
 }
 
 TEST(SimulatedClock, OffsetFollowsDaylightSaving) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the web build keeps no time zone set in-process";
+#endif
   const ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
   SimulatedClock clock(At(2024, 3, 10, 1, 59));
   EXPECT_EQ(clock.Now().utcOffsetTicks, -5 * kHour);
@@ -200,12 +203,18 @@ TEST(SimulatedClock, OffsetFollowsDaylightSaving) {
 }
 
 TEST(SimulatedClock, EastOfUtcIsPositive) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the web build keeps no time zone set in-process";
+#endif
   const ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
   EXPECT_EQ(SimulatedClock(At(2024, 1, 15, 12)).Now().utcOffsetTicks, kHour);
   EXPECT_EQ(SimulatedClock(At(2024, 7, 15, 12)).Now().utcOffsetTicks, 2 * kHour);
 }
 
 TEST(SystemClock, ReadsWallClockInTheLocalZone) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the web build keeps no time zone set in-process";
+#endif
   const ScopedTimeZone zone("XYZ-3");  // POSIX signs are inverted: this is UTC+03:00
   const int64_t before = kUnixEpochTicks + int64_t{std::time(nullptr)} * kTicksPerSecond;
   const LocalDateTime now = SystemClock().Now();

@@ -47,6 +47,9 @@ TEST_F(ConsoleTest, KeepsLinesInOrder) {
 }
 
 TEST_F(ConsoleTest, EchoesToStderrOnlyWhenSwitchedOn) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "Node's stderr cannot be captured in-process";
+#endif
   testing::internal::CaptureStderr();
   Console::Log("quiet");
   Console::SetEcho(true);
