@@ -60,13 +60,18 @@ async function shot(page, name) {
 }
 
 // A finger's drag across the screen, as touch events (the page sees real touches).
-async function swipe(page, touch, fromX, toX, y) {
+// `holdMs` keeps the finger down at the end, so batch after batch of members crosses over.
+async function swipe(page, touch, fromX, toX, y, holdMs = 0) {
   const steps = 8;
   await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: fromX, y }] });
   for (let i = 1; i <= steps; i++) {
     await page.waitForTimeout(30);
     const x = fromX + ((toX - fromX) * i) / steps;
     await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
+  }
+  for (let held = 0; held < holdMs; held += 100) {
+    await page.waitForTimeout(100);
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: toX, y }] });
   }
   await page.waitForTimeout(30);
   await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
@@ -110,7 +115,9 @@ async function playLevel(browser, url) {
   const left = await waitFor(page, (t) => t.totalCountLeft > mid.totalCountLeft || t.totalCountRight < mid.totalCountRight, 10);
   check(left !== null, `a swipe to the left moves members back (left half ${mid.totalCountLeft} -> ${left?.totalCountLeft})`);
 
-  // A lost level leaves nothing new to keep: play on (no more swipes) until a win, two tries.
+  // Level 1's right-hand gates are the stronger ones: a player who takes the whole crowd right and
+  // stays there wins it, so the reload below has a raised level and new coins to find. Two tries,
+  // as the page's frame times are not exact.
   let after = null;
   for (let attempt = 1; attempt <= 2; attempt++) {
     if (attempt > 1) {
@@ -118,6 +125,7 @@ async function playLevel(browser, url) {
       await page.touchscreen.tap(again.x, again.y);
       await waitFor(page, (t) => t.started, 20);
     }
+    await swipe(page, touch, 90, 330, 600, 1500);
     const levelBefore = (await state(page)).level;
     const coinsBefore = (await state(page)).coins;
     // Full-screen ads come between the fight and the popup: close each as a player would.
@@ -146,9 +154,8 @@ async function playLevel(browser, url) {
     check(won ? after.coins > coinsBefore : after.coins === coinsBefore, `coins ${coinsBefore} -> ${after.coins}`);
     if (won) break;
   }
-  // Not a failure: how a level ends in a real browser is not exact, so the reload below proves
-  // the save only when a win changed it.
-  if (!(after.level > firstLevel)) console.log('note no win in two tries: the reload finds the save unchanged');
+  check(after.level > firstLevel && after.coins > firstCoins,
+        `steered right, level 1 is won within two tries (level ${firstLevel} -> ${after.level}, coins ${firstCoins} -> ${after.coins})`);
 
   // Hidden, the game pauses (and writes its save, as on a phone); shown, it goes on.
   await page.evaluate(() => {
