@@ -2,7 +2,6 @@
 
 #include "combat/boss_controller.h"
 #include "combat/bullet_controller.h"
-#include "combat/char_controller.h"
 #include "combat/enemy_controller.h"
 #include "combat/enemy_ending_controller.h"
 #include "combat/enemy_group_controller.h"
@@ -11,7 +10,6 @@
 #include "combat/multi_controller.h"
 
 void RegisterCombatComponents() {
-    CharController::RegisterType();
     BulletController::RegisterType();
     EnemyController::RegisterType();
     EnemyGroupController::RegisterType();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "combat/char_controller.h"
 #include "combat/death_effects.h"
 #include "combat/enemy_group_ending_controller.h"
 #include "combat/shot.h"
 #include "core/game_manager.h"
+#include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "combat/bullet_controller.h"
+#include "combat/combat_fixture.h"
 #include "combat/enemy_controller.h"
-#include "combat_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/render/sprite_renderer.h"

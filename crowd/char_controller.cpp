@@ -1,4 +1,4 @@
-#include "combat/char_controller.h"
+#include "crowd/char_controller.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "combat/boss_controller.h"
-#include "combat/char_controller.h"
 #include "combat/enemy_group_ending_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
+#include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_agent.h"
