@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "combat/enemy_group_ending_controller.h"
-#include "core/game_components.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
 #include "crowd/char_controller.h"

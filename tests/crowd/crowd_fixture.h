@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
 #include "crowd/char_controller.h"

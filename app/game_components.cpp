@@ -1,4 +1,4 @@
-#include "core/game_components.h"
+#include "app/game_components.h"
 
 #include "combat/combat_components.h"
 #include "core/database.h"
