@@ -1,6 +1,7 @@
 #include "app/game_components.h"
 
 #include "combat/combat_components.h"
+#include "core/bullet_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "crowd/crowd_components.h"
@@ -10,6 +11,7 @@
 void RegisterGameComponents() {
     Database::RegisterType();
     GameManager::RegisterType();
+    BulletController::RegisterType();
     RegisterUiComponents();
     RegisterCrowdComponents();
     RegisterCombatComponents();

@@ -1,9 +1,9 @@
 #include "combat/boss_controller.h"
 
-#include "combat/death_effects.h"
-#include "combat/shot.h"
 #include "core/database.h"
+#include "core/death_effects.h"
 #include "core/game_manager.h"
+#include "core/shot.h"
 #include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
 #include "platform/anim/animator.h"

@@ -1,7 +1,6 @@
 #include "combat/combat_components.h"
 
 #include "combat/boss_controller.h"
-#include "combat/bullet_controller.h"
 #include "combat/enemy_controller.h"
 #include "combat/enemy_ending_controller.h"
 #include "combat/enemy_group_controller.h"
@@ -10,7 +9,6 @@
 #include "combat/multi_controller.h"
 
 void RegisterCombatComponents() {
-    BulletController::RegisterType();
     EnemyController::RegisterType();
     EnemyGroupController::RegisterType();
     EnemyEndingController::RegisterType();

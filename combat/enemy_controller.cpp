@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "combat/death_effects.h"
+#include "core/death_effects.h"
 #include "core/game_manager.h"
 #include "crowd/player_controller.h"
 #include "platform/anim/animator.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "combat/death_effects.h"
 #include "combat/enemy_group_ending_controller.h"
-#include "combat/shot.h"
+#include "core/death_effects.h"
 #include "core/game_manager.h"
+#include "core/shot.h"
 #include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
 #include "platform/physics/collider.h"

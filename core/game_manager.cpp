@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "combat/death_effects.h"
 #include "combat/enemy_group_ending_controller.h"
 #include "combat/multi_controller.h"
 #include "core/database.h"
+#include "core/death_effects.h"
 #include "core/scr_pool.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "combat/death_effects.h"
 #include "combat/enemy_controller.h"
 #include "combat/enemy_group_ending_controller.h"
-#include "combat/shot.h"
+#include "core/death_effects.h"
 #include "core/game_manager.h"
+#include "core/shot.h"
 #include "crowd/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_agent.h"

@@ -1,4 +1,4 @@
-#include "combat/death_effects.h"
+#include "core/death_effects.h"
 
 #include <algorithm>
 #include <vector>
