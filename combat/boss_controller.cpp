@@ -134,14 +134,14 @@ void BossController::OnTriggerEnter(Collider& other) {
 void BossController::OnHit() {
     HitFlash::On(gameObject());
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
 }
 
 void BossController::OnDie() {
     const Vec3 at = transform().position();
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
     death_effects::SpawnSplatter(at, std::nullopt);
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
     gameObject().SetActive(false);
 }
 

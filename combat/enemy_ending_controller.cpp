@@ -15,6 +15,7 @@
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
 #include "ui/hit_flash.h"
+#include "ui/sound_controller.h"
 
 using namespace platform;
 
@@ -89,7 +90,7 @@ void EnemyEndingController::OnDie() {
     const Vec3 at = transform().position();
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
     death_effects::SpawnSplatter(at, std::nullopt);
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
     gameObject().SetActive(false);
     EnemyGroupEndingController* squad = Squad();
     if (!squad) return;

@@ -19,6 +19,7 @@
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
 #include "ui/hit_flash.h"
+#include "ui/sound_controller.h"
 
 using namespace platform;
 
@@ -161,7 +162,7 @@ void CharController::OnDie() {
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_blue, at);
     death_effects::SpawnSplatter(at, kCrowdDecal);
     LeaveCrowdList();
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
     gameObject().SetActive(false);
 }
 
