@@ -17,7 +17,7 @@ struct Foes {
     };
     // Whether GameManager::enemyEnding is a squad with no enemy left.
     bool (*squadBeaten)() = [] { return false; };
-    // The squad or the boss on `foe` opens fire, if it is still there.
+    // The squad or the boss on that object opens fire, if it is still there.
     void (*squadOpenFire)(platform::ObjectHandle squad) = [](platform::ObjectHandle) {};
     void (*bossOpenFire)(platform::ObjectHandle boss) = [](platform::ObjectHandle) {};
     // Whether `boss` holds a boss with no hit point left.
