@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/game_components.h"
 #include "core/database.h"
-#include "core/game_components.h"
 #include "core/game_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/host/platform_components.h"

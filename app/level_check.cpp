@@ -3,9 +3,9 @@
 #include <map>
 #include <ostream>
 
+#include "app/game_components.h"
 #include "combat/boss_controller.h"
 #include "combat/enemy_group_ending_controller.h"
-#include "core/game_components.h"
 #include "crowd/portal_controller.h"
 #include "platform/host/platform_components.h"
 #include "platform/scene/component_registry.h"

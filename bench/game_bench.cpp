@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "combat/char_controller.h"
+#include "app/game_components.h"
 #include "combat/enemy_group_ending_controller.h"
-#include "core/game_components.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
+#include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
 #include "frame_stats.h"
-#include "support/fixture_scenes.h"
-#include "support/test_engine.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/display/display.h"
@@ -35,6 +33,8 @@
 #include "platform/sys/console.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/random.h"
+#include "support/fixture_scenes.h"
+#include "support/test_engine.h"
 
 namespace {
 

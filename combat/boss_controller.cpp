@@ -1,11 +1,11 @@
 #include "combat/boss_controller.h"
 
-#include "combat/death_effects.h"
-#include "combat/shot.h"
 #include "core/database.h"
+#include "core/death_effects.h"
 #include "core/game_manager.h"
+#include "core/shot.h"
+#include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
-#include "combat/char_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"
@@ -134,14 +134,14 @@ void BossController::OnTriggerEnter(Collider& other) {
 void BossController::OnHit() {
     HitFlash::On(gameObject());
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
 }
 
 void BossController::OnDie() {
     const Vec3 at = transform().position();
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
     death_effects::SpawnSplatter(at, std::nullopt);
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
     gameObject().SetActive(false);
 }
 

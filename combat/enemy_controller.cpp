@@ -2,13 +2,14 @@
 
 #include <optional>
 
-#include "combat/death_effects.h"
+#include "core/death_effects.h"
 #include "core/game_manager.h"
 #include "crowd/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"
+#include "ui/sound_controller.h"
 
 using namespace platform;
 
@@ -36,7 +37,7 @@ void EnemyController::OnDie() {
     const Vec3 at = transform().position();
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
     death_effects::SpawnSplatter(at, std::nullopt);
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
     gameObject().SetActive(false);
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "combat/char_controller.h"
-#include "combat/death_effects.h"
 #include "combat/enemy_group_ending_controller.h"
-#include "combat/shot.h"
+#include "core/death_effects.h"
 #include "core/game_manager.h"
+#include "core/shot.h"
+#include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"
@@ -15,6 +15,7 @@
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
 #include "ui/hit_flash.h"
+#include "ui/sound_controller.h"
 
 using namespace platform;
 
@@ -89,7 +90,7 @@ void EnemyEndingController::OnDie() {
     const Vec3 at = transform().position();
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
     death_effects::SpawnSplatter(at, std::nullopt);
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
     gameObject().SetActive(false);
     EnemyGroupEndingController* squad = Squad();
     if (!squad) return;

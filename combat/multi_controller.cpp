@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/game_manager.h"
 #include "platform/input/input.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -106,6 +107,9 @@ Routine MultiController::CoFlash() {
 }
 
 void MultiController::RegisterType() {
+    GameManager::loadStairStep = [](GameObject& step, int index) {
+        if (auto* multi = step.GetComponent<MultiController>()) multi->LoadMulti(index);
+    };
     ComponentRegistry::Instance()
         .Register<MultiController>("MultiController")
         .Field("ground", &MultiController::ground)

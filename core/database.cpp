@@ -12,7 +12,6 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/numeric.h"
 #include "platform/time/time.h"
-#include "services/data_manager.h"
 
 using namespace platform;
 
@@ -129,7 +128,7 @@ void Database::SetStartDate() {
         const double elapsedTicks = static_cast<double>(DateTime::Now().localTicks - *firstStart);
         dayActive = TruncateToInt32(elapsedTicks / static_cast<double>(kTicksPerDay));
         Console::Log("dayActive " + std::to_string(dayActive));
-        DataManager::LogDayMilestone(dayActive);
+        if (reports.dayMilestone) reports.dayMilestone(dayActive);
         return;
     }
     Prefs::SetString(kDateKey, FormatInvariantDateTime(DateTime::Now().localTicks));
@@ -178,13 +177,13 @@ void Database::AccumulatePlayTime() {
 void Database::OnApplicationPause(bool pause) {
     if (!pause) return;
     AccumulatePlayTime();
-    DataManager::ReportTimePlay(database.timePlay);
+    if (reports.timePlay) reports.timePlay(database.timePlay);
 }
 
 void Database::OnApplicationFocus(bool focus) {
     if (focus) return;
     AccumulatePlayTime();
-    DataManager::ReportTimePlay(database.timePlay);
+    if (reports.timePlay) reports.timePlay(database.timePlay);
 }
 
 void Database::OnApplicationQuit() { SaveData(); }

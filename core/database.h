@@ -20,6 +20,14 @@ public:
     bool isFirstSession = false;
     std::int32_t dayActive = 0;
 
+    // Where the day milestones and the play time are reported; the services install it
+    // (DataManager::RegisterType), so the saved record needs no analytics of its own.
+    struct Reports {
+        void (*dayMilestone)(std::int32_t dayActive);
+        void (*timePlay)(std::int32_t timePlay);
+    };
+    static inline Reports reports{};
+
     void ReadData();
     void SaveData();
     void SetStartDate();

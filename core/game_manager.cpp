@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "combat/death_effects.h"
-#include "combat/enemy_group_ending_controller.h"
-#include "combat/multi_controller.h"
 #include "core/database.h"
+#include "core/death_effects.h"
 #include "core/scr_pool.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
@@ -84,7 +82,7 @@ void GameManager::InitBonusMap() {
         const Vec3 size = slab ? slab->localScale() : Vec3{0.0f};
         const auto n = static_cast<float>(i);
         instance.transform().SetLocalPosition({0.0f, size.y * n, size.z * n});
-        if (auto* multi = instance.GetComponent<MultiController>()) multi->LoadMulti(i);
+        if (loadStairStep) loadStairStep(instance, i);
         listMulties.push_back(instance.handle());
     }
 }
@@ -98,8 +96,8 @@ Routine GameManager::CoWaitDoFunction(float delay, std::function<void()> action)
     if (action) action();
 }
 
-void GameManager::RegisterType() {
-    ComponentRegistry::Instance()
+TypeBuilder<GameManager> GameManager::RegisterType() {
+    return ComponentRegistry::Instance()
         .Register<GameManager>("GameManager")
         .Field("tfFX", &GameManager::tfFX)
         .Field("fx_blood_red", &GameManager::fx_blood_red)
@@ -111,7 +109,6 @@ void GameManager::RegisterType() {
         .Field("tfMulti", &GameManager::tfMulti)
         .Field("listMulties", &GameManager::listMulties)
         .Field("tfPlayerStop", &GameManager::tfPlayerStop)
-        .Field("enemyEnding", &GameManager::enemyEnding)
         .Field("arCastlePos", &GameManager::arCastlePos)
         .Field("goCastle", &GameManager::goCastle)
         .Field("goBoss", &GameManager::goBoss)

@@ -13,6 +13,10 @@
 #include "platform/scene/resources.h"
 
 class EnemyGroupEndingController;
+namespace platform {
+template <class T>
+class TypeBuilder;
+}  // namespace platform
 
 class GameManager : public platform::Component {
 public:
@@ -39,6 +43,9 @@ public:
     int maxSplatters = 400;
     // A level file played instead of the twelve (a designer's draft, a test fixture).
     static platform::TemplateRef layoutOverride;
+    // Sets up stair step `index` (its multiplier and colour); installed by combat/, which owns
+    // the steps.
+    static inline void (*loadStairStep)(platform::GameObject& step, int index) = nullptr;
 
     void LoadMap();
     void InitBonusMap();
@@ -49,6 +56,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static void RegisterType();
+    // Every field but enemyEnding, whose type lives in combat/: RegisterGameComponents adds it.
+    static platform::TypeBuilder<GameManager> RegisterType();
     [[nodiscard]] static int LayoutFor(int currentLevel);
 };

@@ -1,6 +1,7 @@
 #include "crowd/crowd_components.h"
 
 #include "crowd/camera_follow.h"
+#include "crowd/char_controller.h"
 #include "crowd/left_trigger.h"
 #include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
@@ -8,6 +9,7 @@
 
 void RegisterCrowdComponents() {
     PlayerController::RegisterType();
+    CharController::RegisterType();
     CameraFollow::RegisterType();
     PortalController::RegisterType();
     LeftTrigger::RegisterType();

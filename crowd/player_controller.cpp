@@ -5,15 +5,15 @@
 #include <cmath>
 #include <string>
 
-#include "combat/char_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
-#include "platform/anim/animator.h"
-#include "platform/nav/nav_agent.h"
+#include "crowd/char_controller.h"
 #include "crowd/gate_rule.h"
 #include "crowd/portal_controller.h"
+#include "platform/anim/animator.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/render/camera.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"

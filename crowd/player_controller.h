@@ -88,7 +88,7 @@ private:
     void RestartCount(const platform::Ref<platform::TextMesh>& text, platform::RoutineHandle& running,
                       std::int32_t& current, std::int32_t target);
     void BuildEndingSlots();
-    // The endings (combat/player_fight_checks.cpp).
+    // The endings (crowd/player_endings.cpp).
     void GatherForEnding(bool boss);
     void FormUp(std::int32_t members, bool boss);
     void Celebrate(bool boss);

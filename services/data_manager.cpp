@@ -116,6 +116,7 @@ void DataManager::OnApplicationPause(bool /*pause*/) {
 }
 
 void DataManager::RegisterType() {
+    Database::reports = {&DataManager::LogDayMilestone, &DataManager::ReportTimePlay};
     ComponentRegistry::Instance()
         .Register<DataManager>("DataManager")
         .Field("data_ListMultilier_Default", &DataManager::data_ListMultilier_Default)

@@ -3,13 +3,11 @@
 #include <locale>
 #include <string>
 
-#include "combat/char_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
-#include "services/analytics_records.h"
-#include "services/tracker.h"
-#include "platform/anim/animator.h"
+#include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
+#include "platform/anim/animator.h"
 #include "platform/display/display.h"
 #include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
@@ -20,6 +18,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "services/analytics_records.h"
+#include "services/tracker.h"
 #include "ui/icon_level_controller.h"
 #include "ui/sound_controller.h"
 #include "ui/utility.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "combat/char_controller.h"
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
+#include "crowd/char_controller.h"
 #include "crowd/player_controller.h"
 #include "platform/host/platform_components.h"
 #include "platform/physics/physics_world.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "app/game_components.h"
 #include "core/database.h"
-#include "core/game_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/key_value_store.h"
 #include "support/test_engine.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "combat/char_controller.h"
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
-#include "crowd/player_controller.h"
+#include "crowd/char_controller.h"
 #include "crowd/left_trigger.h"
+#include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
 #include "crowd/right_trigger.h"
 #include "platform/host/platform_components.h"

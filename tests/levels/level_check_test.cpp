@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "app/game_components.h"
 #include "app/level_check.h"
-#include "core/game_components.h"
 #include "platform/host/platform_components.h"
 #include "platform/scene/component_registry.h"
 

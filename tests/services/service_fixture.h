@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_components.h"
 #include "core/database.h"
-#include "core/game_components.h"
 #include "platform/services/services.h"
 #include "support/test_engine.h"
 

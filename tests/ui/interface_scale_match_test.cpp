@@ -1,7 +1,7 @@
 // Phone or tablet: which way the interface is fitted.
 #include <gtest/gtest.h>
 
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/ui/canvas_scaler.h"

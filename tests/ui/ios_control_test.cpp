@@ -1,7 +1,7 @@
 // The persistent notice label.
 #include <gtest/gtest.h>
 
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/ui/text.h"

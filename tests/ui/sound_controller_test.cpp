@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
 #include "platform/scene/component_registry.h"

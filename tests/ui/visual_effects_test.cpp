@@ -3,7 +3,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "platform/particles/particle_components.h"
 #include "platform/particles/particle_system.h"
 #include "platform/scene/component_registry.h"

@@ -1,7 +1,7 @@
 // Splatter decals: kept up to the manager's cap, then the oldest is placed again, looking as a
 // new one would, without allocating.
-#include "combat/death_effects.h"
-#include "combat_fixture.h"
+#include "combat/combat_fixture.h"
+#include "core/death_effects.h"
 #include "platform/render/sprite_renderer.h"
 #include "tests/support/allocation_counter.h"
 

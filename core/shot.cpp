@@ -1,8 +1,8 @@
-#include "combat/shot.h"
+#include "core/shot.h"
 
 #include <cmath>
 
-#include "combat/bullet_controller.h"
+#include "core/bullet_controller.h"
 #include "core/scr_pool.h"
 
 using namespace platform;

@@ -1,13 +1,12 @@
-#include "combat/char_controller.h"
+#include "crowd/char_controller.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "combat/death_effects.h"
-#include "combat/enemy_controller.h"
-#include "combat/enemy_group_ending_controller.h"
-#include "combat/shot.h"
+#include "core/death_effects.h"
 #include "core/game_manager.h"
+#include "core/shot.h"
+#include "crowd/foes.h"
 #include "crowd/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_agent.h"
@@ -19,6 +18,7 @@
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
 #include "ui/hit_flash.h"
+#include "ui/sound_controller.h"
 
 using namespace platform;
 
@@ -103,7 +103,7 @@ void CharController::LeaveCrowdList() {
 void CharController::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.CompareTag("Enemy")) {
-        if (auto* enemy = o.GetComponent<EnemyController>()) enemy->OnDie();
+        foes.killTrackEnemy(o);
         OnHazard(Hazard::Enemy);
     }
     if (o.CompareTag("Ground")) OnHazard(Hazard::Abyss);
@@ -161,7 +161,7 @@ void CharController::OnDie() {
     if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_blue, at);
     death_effects::SpawnSplatter(at, kCrowdDecal);
     LeaveCrowdList();
-    death_effects::PlayDeadSound();
+    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
     gameObject().SetActive(false);
 }
 
@@ -211,10 +211,9 @@ void CharController::AimingTargetRandom() {
 
 Routine CharController::CoAimingTargetRandom() {
     for (;;) {
-        GameManager* gm = GameManager::Instance;
-        EnemyGroupEndingController* squad = gm ? gm->enemyEnding.get() : nullptr;
-        if (!squad || squad->listEnemyEnding.empty()) co_return;
-        const auto& enemies = squad->listEnemyEnding;
+        const std::vector<ObjectHandle>* squad = foes.squadEnemies();
+        if (!squad || squad->empty()) co_return;
+        const auto& enemies = *squad;
         const int pick = Random::Range(0, static_cast<int>(enemies.size()));
         shot::AimThenFire(*this, TransformRef(enemies[static_cast<std::size_t>(pick)]), kTurnSeconds);
         co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};

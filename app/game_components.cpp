@@ -1,6 +1,8 @@
-#include "core/game_components.h"
+#include "app/game_components.h"
 
 #include "combat/combat_components.h"
+#include "combat/enemy_group_ending_controller.h"
+#include "core/bullet_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
 #include "crowd/crowd_components.h"
@@ -9,7 +11,9 @@
 
 void RegisterGameComponents() {
     Database::RegisterType();
-    GameManager::RegisterType();
+    // The squad's type lives in combat/, so its reference is described here, where both are known.
+    GameManager::RegisterType().Field("enemyEnding", &GameManager::enemyEnding);
+    BulletController::RegisterType();
     RegisterUiComponents();
     RegisterCrowdComponents();
     RegisterCombatComponents();

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "combat/boss_controller.h"
-#include "combat/char_controller.h"
-#include "combat/enemy_group_ending_controller.h"
 #include "core/database.h"
 #include "core/game_manager.h"
+#include "crowd/char_controller.h"
+#include "crowd/foes.h"
 #include "crowd/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_agent.h"
@@ -175,15 +174,10 @@ void PlayerController::FormUp(std::int32_t members, bool boss) {
     if (!gm) return;
     if (boss) {
         const ObjectHandle bossObject = gm->goBoss;
-        gm->DelayDoFunction(kOpenFireDelay, [bossObject] {
-            GameObject* o = bossObject.get();
-            if (BossController* b = o ? o->GetComponent<BossController>() : nullptr) b->AimingTarget();
-        });
+        gm->DelayDoFunction(kOpenFireDelay, [bossObject] { foes.bossOpenFire(bossObject); });
     } else {
-        const Ref<EnemyGroupEndingController> squad = gm->enemyEnding;
-        gm->DelayDoFunction(kOpenFireDelay, [squad] {
-            if (EnemyGroupEndingController* s = squad.get()) s->StartFire();
-        });
+        const ObjectHandle squad = gm->enemyEnding.object();
+        gm->DelayDoFunction(kOpenFireDelay, [squad] { foes.squadOpenFire(squad); });
     }
     // A squad or boss already shot down on the run is a won fight as soon as the fight opens.
     const Ref<PlayerController> check(this);
@@ -205,9 +199,7 @@ void PlayerController::CheckResultFightingNormal() {
         });
         return;
     }
-    const GameManager* gm = GameManager::Instance;
-    const EnemyGroupEndingController* squad = gm ? gm->enemyEnding.get() : nullptr;
-    if (!squad || squad->countEnemy > 0 || isCelebrate) return;
+    if (!foes.squadBeaten() || isCelebrate) return;
     Celebrate(false);
 }
 
@@ -220,9 +212,7 @@ void PlayerController::CheckResultFightingBoss() {
         return;
     }
     const GameManager* gm = GameManager::Instance;
-    const GameObject* bossObject = gm ? gm->goBoss.get() : nullptr;
-    const BossController* boss = bossObject ? bossObject->GetComponent<BossController>() : nullptr;
-    if (!boss || boss->currentHP > 0 || isCelebrate) return;
+    if (!foes.bossBeaten(gm ? gm->goBoss : ObjectHandle{}) || isCelebrate) return;
     Celebrate(true);
 }
 

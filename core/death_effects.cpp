@@ -1,4 +1,4 @@
-#include "combat/death_effects.h"
+#include "core/death_effects.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +9,6 @@
 #include "platform/scene/game_object.h"
 #include "platform/sys/random.h"
 #include "platform/tween/tween.h"
-#include "ui/sound_controller.h"
 
 using namespace platform;
 
@@ -109,10 +108,6 @@ void ForgetSplatters() {
     ring.decals.clear();
     ring.next = 0;
     ring.colour.reset();
-}
-
-void PlayDeadSound() {
-    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
 }
 
 }  // namespace death_effects

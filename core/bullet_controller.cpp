@@ -1,4 +1,4 @@
-#include "combat/bullet_controller.h"
+#include "core/bullet_controller.h"
 
 #include "platform/scene/component_registry.h"
 #include "platform/time/time.h"

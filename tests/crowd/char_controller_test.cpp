@@ -2,9 +2,9 @@
 // death-effect pattern, all through the real templates and trigger physics.
 #include <cmath>
 
-#include "combat/bullet_controller.h"
+#include "combat/combat_fixture.h"
 #include "combat/enemy_controller.h"
-#include "combat_fixture.h"
+#include "core/bullet_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/render/sprite_renderer.h"

@@ -19,7 +19,5 @@ void SpawnBloodBurst(const platform::TemplateRef& burst, platform::Vec3 at);
 void SpawnSplatter(platform::Vec3 at, std::optional<platform::Color> tint);
 // Starts the decal ring afresh, for a new level (the pool is flushed with it).
 void ForgetSplatters();
-// One random death sound.
-void PlayDeadSound();
 
 }  // namespace death_effects
