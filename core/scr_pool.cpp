@@ -1,5 +1,6 @@
 #include "core/scr_pool.h"
 
+#include "platform/scene/scene_builder.h"
 #include "platform/scene/world.h"
 #include "platform/sys/console.h"
 
@@ -18,6 +19,9 @@ GameObject* SCR_Pool::GetFreeObject(const TemplateRef& source) {
 GameObject* SCR_Pool::GetFreeObjectFromEntry(PoolEntry& entry, const TemplateRef& source) {
     ObjectPool& pool = World::Current().pool();
     if (GameObject* instance = pool.FirstFree(entry)) {
+        // A warmed instance joins the frame's order now, where one built now would.
+        std::vector<Component*> held = pool.TakeHeld(entry, *instance);
+        if (!held.empty()) World::Current().ListHeld(held);
         instance->SetActive(true);
         return instance;
     }
@@ -40,6 +44,30 @@ void SCR_Pool::DeactivateAllObject() {
                 instance->SetActive(false);
             }
         }
+    }
+}
+
+void SCR_Pool::Warm(const TemplateRef& source, int count) {
+    if (!source || count <= 0) return;
+    World& world = World::Current();
+    ObjectPool& pool = world.pool();
+    PoolEntry& entry = pool.FindOrAdd(source);
+    for (int i = 0; i < count; ++i) {
+        std::vector<Component*> held;
+        world.HoldListing(&held);
+        GameObject* created = nullptr;
+        try {
+            created = &SceneBuilder::BuildTemplate(world, *source, nullptr);
+        } catch (...) {
+            world.HoldListing(nullptr);
+            throw;
+        }
+        world.HoldListing(nullptr);
+        // Off before it is ever activated: Awake and OnEnable wait for the first request, as
+        // they would for an instance built then.
+        created->SetActive(false);
+        world.ActivateTree({created});
+        pool.AdoptHeld(entry, *created, std::move(held));
     }
 }
 

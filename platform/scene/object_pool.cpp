@@ -43,6 +43,18 @@ void ObjectPool::Adopt(PoolEntry& entry, GameObject& instance) {
     if (!instance.activeSelf()) SetFree(entry, index, true);
 }
 
+void ObjectPool::AdoptHeld(PoolEntry& entry, GameObject& instance, std::vector<Component*> held) {
+    Adopt(entry, instance);
+    if (held.empty()) return;
+    if (entry.held_.size() <= instance.poolIndex_) entry.held_.resize(instance.poolIndex_ + 1);
+    entry.held_[instance.poolIndex_] = std::move(held);
+}
+
+std::vector<Component*> ObjectPool::TakeHeld(PoolEntry& entry, const GameObject& instance) {
+    if (instance.poolIndex_ >= entry.held_.size()) return {};
+    return std::move(entry.held_[instance.poolIndex_]);
+}
+
 void ObjectPool::Flush() {
     for (auto& entry : entries) {
         for (const ObjectHandle& handle : entry.list) {
@@ -70,7 +82,10 @@ void ObjectPool::OnActiveSelfChanged(GameObject& object) {
 
 void ObjectPool::OnDestroyed(GameObject& object) {
     if (object.poolEntry_ == kNotPooled || object.poolEntry_ > entries.size()) return;
-    SetFree(entries[object.poolEntry_ - 1], object.poolIndex_, false);
+    PoolEntry& entry = entries[object.poolEntry_ - 1];
+    SetFree(entry, object.poolIndex_, false);
+    // Its components go with it; pointers to them must not outlive it.
+    if (object.poolIndex_ < entry.held_.size()) entry.held_[object.poolIndex_].clear();
     object.poolEntry_ = kNotPooled;
 }
 

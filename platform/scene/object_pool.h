@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class Component;
 class GameObject;
 
 struct PoolEntry {
@@ -26,6 +27,8 @@ struct PoolEntry {
 
 private:
     friend class ObjectPool;
+    // held_[i]: the components of list[i], warmed ahead of need, not yet in the World's lists.
+    std::vector<std::vector<Component*>> held_;
     // Bit i: list[i] lives and is switched off.
     std::vector<std::uint64_t> free_;
     // No word before this one has a bit set.
@@ -50,6 +53,10 @@ public:
     [[nodiscard]] GameObject* FirstFree(PoolEntry& entry) const;
     // Appends a new instance to the bucket; from now on the World keeps its free bit.
     void Adopt(PoolEntry& entry, GameObject& instance);
+    // Same, for an instance built with its components held out of the World's lists.
+    void AdoptHeld(PoolEntry& entry, GameObject& instance, std::vector<Component*> held);
+    // The held components of `instance` (empty when none), which the pool forgets.
+    std::vector<Component*> TakeHeld(PoolEntry& entry, const GameObject& instance);
     // Forgets every bucket; the instances are not touched.
     void Flush();
 

@@ -106,7 +106,22 @@ void World::ActivateTree(const std::vector<GameObject*>& roots) {
     }
 }
 
+void World::ListHeld(std::vector<Component*>& held) {
+    for (Component* c : held) {
+        if (c->destroyed_) continue;
+        List(components_, c->listSlot_, *c);
+        if (c->hooks_ & kHookUpdate) List(updaters_, c->updateSlot_, *c);
+        if (c->hooks_ & kHookLateUpdate) List(lateUpdaters_, c->lateSlot_, *c);
+        if (c->hooks_ & kHookFixedUpdate) List(fixedUpdaters_, c->fixedSlot_, *c);
+    }
+    held.clear();
+}
+
 void World::OnComponentAttached(Component& c) {
+    if (held_ && !c.object_->activeInHierarchy_) {
+        held_->push_back(&c);
+        return;
+    }
     List(components_, c.listSlot_, c);
     if (c.hooks_ & kHookUpdate) List(updaters_, c.updateSlot_, c);
     if (c.hooks_ & kHookLateUpdate) List(lateUpdaters_, c.lateSlot_, c);

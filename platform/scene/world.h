@@ -46,6 +46,12 @@ public:
     GameObject& CreateObjectDormant(std::string name);
     // Runs Awake and OnEnable over `roots` and their children in order, for those active.
     void ActivateTree(const std::vector<GameObject*>& roots);
+    // While `held` is set, components attached are kept out of the update lists and collected
+    // there, in attach order, so an object built ahead of need takes its place in the frame's
+    // order only when ListHeld is called, as if it had been built then. nullptr ends it.
+    void HoldListing(std::vector<Component*>* held) { held_ = held; }
+    // Lists what a hold collected (destroyed components skipped) and empties `held`.
+    void ListHeld(std::vector<Component*>& held);
     // Deferred to the end of the frame, children with it.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
@@ -149,6 +155,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveObjects_ = 0;
     std::vector<Component*> components_;  // creation order
+    std::vector<Component*>* held_ = nullptr;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> fixedUpdaters_;

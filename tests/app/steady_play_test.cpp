@@ -8,11 +8,16 @@
 #include "app/game_app.h"
 #include "crowd/player_controller.h"
 #include "support/allocation_counter.h"
+#include "ui/game_ui_manager.h"
 #include "support/sim_fixture.h"
 
 namespace {
 
 class SteadyPlayTest : public SimFixture {};
+
+// What a whole level still allocates after its load (see docs/performance.md); lower it as the
+// remaining allocations go, until it is zero.
+constexpr std::size_t kLevelAllocationsAfterLoad = 10417;
 
 TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
     RunOptions o = Options(60);
@@ -40,6 +45,38 @@ TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
     ASSERT_GT(running, 60 * 20) << "the bot never ran the level";
     EXPECT_GE(longest, 120) << "no two seconds of running without an allocation";
     EXPECT_GE(quiet, running / 2) << quiet << " of " << running << " running frames allocated nothing";
+}
+
+// From the first frame after the level is built to the frame its win or lose popup opens, a
+// bot-played level 7 (gates, pits, an end fight) is counted allocation by allocation.
+TEST_F(SteadyPlayTest, AWholeBotPlayedLevelAllocatesAlmostNothingAfterItsLoad) {
+    RunOptions o = Options(120);
+    o.level = 6;
+    GameApp app(o);
+    Bot bot;
+    app.host().SetBeforeStep([&bot](platform::InputState& input) { bot.BeforeFrame(input); });
+    const auto popupOpen = [] {
+        const GameUIManager* hud = GameUIManager::Instance;
+        if (!hud) return false;
+        const platform::GameObject* win = hud->popupWin.get();
+        const platform::GameObject* lose = hud->popupLose.get();
+        return (win && win->activeInHierarchy()) || (lose && lose->activeInHierarchy());
+    };
+    int frame = 0;
+    while (!PlayerController::Instance && frame++ < 600) app.Frame();
+    ASSERT_NE(PlayerController::Instance, nullptr) << "the level never loaded";
+    std::size_t allocations = 0;
+    int played = 0;
+    while (!popupOpen() && played++ < 60 * 120) {
+        alloc_count::Scope scope;
+        app.Frame();
+        allocations += scope.count();
+    }
+    RecordProperty("allocations", static_cast<int>(allocations));
+    RecordProperty("frames", played);
+    ASSERT_TRUE(popupOpen()) << "the bot never reached the popup";
+    ASSERT_GT(played, 60 * 20) << "the level ended before it was played";
+    EXPECT_LE(allocations, kLevelAllocationsAfterLoad) << allocations << " allocations over " << played << " frames";
 }
 
 }  // namespace

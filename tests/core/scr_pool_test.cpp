@@ -55,6 +55,28 @@ TEST_F(PoolTest, TheFirstSwitchedOffInstanceComesBackAsItWasLeft) {
     EXPECT_EQ(a->activeSelf(), true);
 }
 
+TEST_F(PoolTest, WarmedInstancesWaitOffAndServeTheFirstRequestsInListOrder) {
+    GameObject* before = SCR_Pool::GetFreeObject(bullet);
+    SCR_Pool::Warm(bullet, 2);
+    SCR_Pool::Warm(bullet, 0);
+    SCR_Pool::Warm(nullptr, 3);
+    const auto& list = SCR_Pool::GetObjectList(bullet);
+    ASSERT_EQ(list.size(), 3u) << "warming adds beside what there is";
+    EXPECT_FALSE(list[1].get()->activeSelf());
+    EXPECT_FALSE(list[2].get()->activeSelf());
+    const GameObject* warmA = list[1].get();
+    const GameObject* warmB = list[2].get();
+    before->SetActive(false);
+    EXPECT_EQ(SCR_Pool::GetFreeObject(bullet), before) << "the first switched-off in list order";
+    EXPECT_EQ(SCR_Pool::GetFreeObject(bullet), warmA);
+    EXPECT_EQ(SCR_Pool::GetFreeObject(bullet), warmB);
+    EXPECT_TRUE(warmB->activeSelf());
+    EXPECT_EQ(warmB->transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).size(), 3u) << "no request created anything";
+    EXPECT_NE(SCR_Pool::GetFreeObject(bullet), nullptr);
+    EXPECT_EQ(SCR_Pool::GetObjectList(bullet).size(), 4u);
+}
+
 TEST_F(PoolTest, FlushForgetsInstancesAndNewTemplatesGetTheirOwnBucket) {
     GameObject* old = SCR_Pool::GetFreeObject(bullet);
     old->SetActive(false);
