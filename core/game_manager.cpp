@@ -1,5 +1,6 @@
 #include "core/game_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/database.h"
@@ -12,6 +13,7 @@
 using namespace platform;
 
 TemplateRef GameManager::layoutOverride;
+bool GameManager::warmPools = true;
 
 namespace {
 constexpr int kLayouts = 12;
@@ -19,6 +21,25 @@ const Vec3 kCastleOffset{0.0f, 0.0f, 15.0f};
 const Vec3 kBossOffset{0.0f, 0.0f, 8.0f};
 constexpr float kStairsAhead = 6.0f;
 constexpr int kStairSteps = 42;
+
+// Pooled instances made at load, so a level's play builds none: the most any of the twelve
+// layouts took with the bot playing (members 108, bullets 207, enemy bullets 77, red bursts 109,
+// blue bursts 82, decals 130), with room to spare. A crowd past them still gets more.
+constexpr int kWarmMembers = 160;
+constexpr int kWarmBullets = 320;
+constexpr int kWarmEnemyBullets = 120;
+constexpr int kWarmBursts = 160;
+constexpr int kWarmDecals = 200;
+
+void WarmPools(const GameManager& gm) {
+    // In the order play first asks for them, as the dump lists the buckets.
+    SCR_Pool::Warm(Resources::Load("Prefabs/3D/Shoot/Bullet"), kWarmBullets);
+    if (GameManager::crowdMember) SCR_Pool::Warm(GameManager::crowdMember(), kWarmMembers);
+    SCR_Pool::Warm(gm.fx_blood_red, kWarmBursts);
+    SCR_Pool::Warm(Resources::Load("Prefabs/3D/Shoot/Bullet Enemy"), kWarmEnemyBullets);
+    SCR_Pool::Warm(gm.fx_splatter, std::min(kWarmDecals, gm.maxSplatters));
+    SCR_Pool::Warm(gm.fx_blood_blue, kWarmBursts);
+}
 }  // namespace
 
 int GameManager::LayoutFor(int currentLevel) {
@@ -67,6 +88,7 @@ void GameManager::LoadMap() {
     const bool bossLevel = n % 3 == 0;
     if (boss) boss->SetActive(bossLevel);
     if (squad) squad->gameObject().SetActive(!bossLevel);
+    if (warmPools) WarmPools(*this);
 }
 
 void GameManager::InitBonusMap() {

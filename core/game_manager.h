@@ -46,6 +46,10 @@ public:
     // Sets up stair step `index` (its multiplier and colour); installed by combat/, which owns
     // the steps.
     static inline void (*loadStairStep)(platform::GameObject& step, int index) = nullptr;
+    // Whether LoadMap fills the pools ahead of play; off, every pooled instance is one play made.
+    static bool warmPools;
+    // The crowd's member template, for the warming; installed by crowd/, which owns the crowd.
+    static inline platform::TemplateRef (*crowdMember)() = nullptr;
 
     void LoadMap();
     void InitBonusMap();

@@ -335,6 +335,10 @@ void PlayerController::RemoveFromHalf(bool left, std::int32_t count) {
 }
 
 void PlayerController::RegisterType() {
+    GameManager::crowdMember = [] {
+        const auto* crowd = World::Current().FindObjectOfType<PlayerController>();
+        return crowd ? crowd->templateCharacter : TemplateRef{};
+    };
     ComponentRegistry::Instance()
         .Register<PlayerController>("PlayerController")
         .Field("moveSpeed", &PlayerController::moveSpeed)

@@ -39,6 +39,8 @@ protected:
         InstallPlatformSystems(engine.world);
         Random::Seed(7);
         GameManager::layoutOverride = testkit::EndPointLayout(50, true);
+        // The tests count the instances play made.
+        GameManager::warmPools = false;
         const Template scene = testkit::LevelScene();
         roots = SceneBuilder::BuildScene(engine.world, scene);
         engine.world.ActivateTree(roots);
@@ -51,6 +53,7 @@ protected:
     }
     void TearDown() override {
         GameManager::layoutOverride = nullptr;
+        GameManager::warmPools = true;
         SCR_Pool::Flush();
     }
 
