@@ -10,7 +10,6 @@
 
 #include "app/commands.h"
 #include "app/game_app.h"
-#include "platform/display/display.h"
 #include "combat/boss_controller.h"
 #include "combat/enemy_group_controller.h"
 #include "combat/enemy_group_ending_controller.h"
@@ -19,6 +18,7 @@
 #include "crowd/gate_rule.h"
 #include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
+#include "platform/display/display.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
@@ -146,7 +146,8 @@ std::optional<int> Bot::Decide(float crowdZ, int left, int right) {
             g.unreadable = true;
             const auto* portal = o->GetComponent<PortalController>();
             const TextMesh* label = portal ? portal->label() : nullptr;
-            Console::Log("bot: cannot read the gate label '" + (label ? label->text : std::string()) + "' of " + o->name());
+            Console::Log("bot: cannot read the gate label '" + (label ? label->text : std::string()) + "' of " +
+                         o->name());
         }
     }
     const SplitScore outcome{total, ruleLeft, ruleRight};
@@ -497,8 +498,8 @@ std::string Seconds(double s) {
 
 // `paid`: whether the rows went on through the popups (a fresh-save row stops as its popup opens).
 void PrintRows(const std::vector<AutoplayRow>& rows, std::ostream& out, bool paid) {
-    out << std::left << std::setw(7) << "level" << std::setw(8) << "layout" << std::setw(8) << "crowd"
-        << std::setw(15) << "result" << std::setw(10) << "time" << std::setw(8) << "against" << std::setw(7) << "alive" << std::setw(7)
+    out << std::left << std::setw(7) << "level" << std::setw(8) << "layout" << std::setw(8) << "crowd" << std::setw(15)
+        << "result" << std::setw(10) << "time" << std::setw(8) << "against" << std::setw(7) << "alive" << std::setw(7)
         << "cost" << std::setw(9) << "fight" << std::setw(9) << "decided" << std::setw(10) << "popup"
         << "reward\n";
     for (const AutoplayRow& row : rows) {
@@ -507,11 +508,11 @@ void PrintRows(const std::vector<AutoplayRow>& rows, std::ostream& out, bool pai
         if (fought) cost = std::to_string((100 * (row.crowd - row.alive) + row.crowd / 2) / row.crowd) + " %";
         out << std::left << std::setw(7) << row.level << std::setw(8) << row.layout << std::setw(8) << row.crowd
             << std::setw(15) << row.result << std::setw(10) << Seconds(row.seconds) << std::setw(8)
-            << (row.foe >= 0 ? std::to_string(row.foe) : "-") << std::setw(7) << (fought ? std::to_string(row.alive) : "-") << std::setw(7) << cost << std::setw(9)
-            << (fought ? Seconds(row.fightSeconds) : "-") << std::setw(9)
-            << (fought ? Seconds(row.afterDecided) : "-") << std::setw(10)
-            << (row.result == "stuck" ? "-" : Seconds(row.popupSeconds)) << (paid ? std::to_string(row.reward) : "-")
-            << "\n";
+            << (row.foe >= 0 ? std::to_string(row.foe) : "-") << std::setw(7)
+            << (fought ? std::to_string(row.alive) : "-") << std::setw(7) << cost << std::setw(9)
+            << (fought ? Seconds(row.fightSeconds) : "-") << std::setw(9) << (fought ? Seconds(row.afterDecided) : "-")
+            << std::setw(10) << (row.result == "stuck" ? "-" : Seconds(row.popupSeconds))
+            << (paid ? std::to_string(row.reward) : "-") << "\n";
     }
 }
 
@@ -568,7 +569,9 @@ int RunAutoplay(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         if (a == "--bot") continue;  // the bot always plays here; taken as `sim` takes it
         if (i + 1 >= args.size()) {
-            err << "throng autoplay: " << (a.starts_with("--") ? a + " needs a value" : "unknown option '" + a + "'") << "\n" << usage;
+            err << "throng autoplay: " << (a.starts_with("--") ? a + " needs a value" : "unknown option '" + a + "'")
+                << "\n"
+                << usage;
             return 2;
         }
         const std::string& v = args[++i];

@@ -17,8 +17,8 @@
 
 #include "crowd/gate_rule.h"
 #include "platform/input/input.h"
-#include "platform/scene/enum_names.h"
 #include "platform/math/types.h"
+#include "platform/scene/enum_names.h"
 #include "platform/scene/handle.h"
 #include "platform/sys/random.h"
 
@@ -119,7 +119,7 @@ struct AutoplayRow {
     int level = 0;   // as the player sees it
     int reward = 0;  // coins the win popup paid
     int layout = 0;
-    int crowd = 0;   // members when the crowd reached the end point
+    int crowd = 0;  // members when the crowd reached the end point
     std::string result;
     double seconds = 0;  // game time from the start press to the end point (or the loss)
     // The fight at the end: the squad's enemies or the boss's hit points when fire opened,
@@ -130,7 +130,7 @@ struct AutoplayRow {
     double fightSeconds = 0;
     double afterDecided = 0;
     double popupSeconds = 0;  // game time from the start press to the win or lose popup
-    int savedLevel = 0;  // the saved level (as shown) and coins when the run ended
+    int savedLevel = 0;       // the saved level (as shown) and coins when the run ended
     int coins = 0;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -64,7 +64,8 @@ int ParseLevel(const std::string& option, const std::string& text) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, level);
     if (ec != std::errc() || ptr != end || level < 0 || level > kMaxCurrentLevel)
-        throw UsageError(option + " expects a level from 0 to " + std::to_string(kMaxCurrentLevel) + ", not '" + text + "'");
+        throw UsageError(option + " expects a level from 0 to " + std::to_string(kMaxCurrentLevel) + ", not '" + text +
+                         "'");
     return level;
 }
 
@@ -86,8 +87,7 @@ float ParseFloat(const std::string& text) {
         std::size_t used = 0;
         const float value = std::stof(text, &used);
         if (used == text.size()) return value;
-    } catch (...) {
-    }
+    } catch (...) {}
     throw UsageError("'" + text + "' is not a number");
 }
 
@@ -110,8 +110,7 @@ std::optional<double> ParseFrameTime(const std::string& text) {
             std::size_t used = 0;
             const double value = std::stod(part, &used);
             if (used == part.size()) return value;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         return std::nullopt;
     };
     std::optional<double> dt;
@@ -141,7 +140,8 @@ std::pair<int, int> ParseSize(const std::string& option, const std::string& v) {
     if (x == std::string::npos) throw UsageError(option + " expects WxH, for example 1080x1920");
     const int w = ParseNumber<int>(option, v.substr(0, x));
     const int h = ParseNumber<int>(option, v.substr(x + 1));
-    if (w < 16 || h < 16 || w > 16384 || h > 16384) throw UsageError(option + " expects a width and height from 16 to 16384");
+    if (w < 16 || h < 16 || w > 16384 || h > 16384)
+        throw UsageError(option + " expects a width and height from 16 to 16384");
     return {w, h};
 }
 
@@ -281,11 +281,12 @@ int RunSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         const std::string stoppedAt = reached && GameApp::PopupOpen("win")    ? "win"
                                       : reached && GameApp::PopupOpen("lose") ? "lose"
-                                                                               : "";
+                                                                              : "";
         app.Quit();
         const auto& t = app.world().time();
         out << "sim: " << t.frameCount << " frames, " << t.unscaledTime << " s";
-        if (Database::instance) out << ", level " << platform::SaturatingAdd(Database::instance->database.currentLevel, 1);
+        if (Database::instance)
+            out << ", level " << platform::SaturatingAdd(Database::instance->database.currentLevel, 1);
         if (!stoppedAt.empty()) out << ", stopped at the " << stoppedAt << " popup";
         out << "\n";
         if (!options.dumpFile.empty() && !WriteDumpFile(app.session(), options.dumpFile, err)) return 1;
@@ -349,7 +350,8 @@ int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostre
     try {
         platform::KeyValueStore store(file);
         if (verb == "list" && words.size() == 1) {
-            for (const auto& e : store.Entries()) out << e.key << " (" << platform::ToString(e.type) << ") = " << e.value << "\n";
+            for (const auto& e : store.Entries())
+                out << e.key << " (" << platform::ToString(e.type) << ") = " << e.value << "\n";
             return 0;
         }
         if (verb == "get" && words.size() == 2) {
@@ -488,7 +490,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (command == "autoplay") return RunAutoplay(rest, out, err);
     if (IsHelp(command) || command == "help") {
-        out << "usage: throng [window ... | sim ... | shot ... | autoplay ... | levels check ... | prefs ...] [--quiet]\n"
+        out << "usage: throng [window ... | sim ... | shot ... | autoplay ... | levels check ... | prefs ...] "
+               "[--quiet]\n"
             << kWindowUsage << kWindowStatsUsage << kSimUsage << kShotUsage << kPrefsUsage
             << "every command: -h or --help shows its usage; --quiet keeps warnings off stderr\n";
         return 0;

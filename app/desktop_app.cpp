@@ -75,15 +75,17 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
         std::unique_ptr<AudioOut> audio = AudioOut::Open(session.mixer(), error);
         if (!audio) err << "throng: no sound (" << error << ")\n";
         GlRenderer renderer;
-        DesktopHost host(session.world(), session.input(), session.display(), session.mixer(), window, renderer, audio.get(),
-                         &overlay);
+        DesktopHost host(session.world(), session.input(), session.display(), session.mixer(), window, renderer,
+                         audio.get(), &overlay);
         LocalServices& services = session.services();
-        services.ads.SetPresenter([&overlay](const AdInfo& ad, AdControls controls) { overlay.Present(ad, std::move(controls)); });
+        services.ads.SetPresenter(
+            [&overlay](const AdInfo& ad, AdControls controls) { overlay.Present(ad, std::move(controls)); });
 
         std::size_t toastsShown = services.device.Toasts().size();
         while (host.Frame()) {
             const auto banner = services.ads.Banner(services.ads.Settings().account.bannerUnit);
-            overlay.SetBanner(banner && banner->visible && banner->loaded ? std::optional(banner->position) : std::nullopt);
+            overlay.SetBanner(banner && banner->visible && banner->loaded ? std::optional(banner->position)
+                                                                          : std::nullopt);
             if (const auto toasts = services.device.Toasts(); toasts.size() > toastsShown) {
                 toastsShown = toasts.size();
                 overlay.Toast(toasts.back());
@@ -170,7 +172,8 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
             err << "throng shot: cannot write " << options.outFile << "\n";
             return 1;
         }
-        out << "shot: wrote " << options.outFile << " (" << w << "x" << h << ", " << world.time().unscaledTime << " s)\n";
+        out << "shot: wrote " << options.outFile << " (" << w << "x" << h << ", " << world.time().unscaledTime
+            << " s)\n";
         if (options.stats) {
             // Drawing the same frame again shows the steady cost of one frame at this size.
             constexpr int kFrames = 30;
@@ -188,9 +191,8 @@ int RunShot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
             const RenderStats& s = renderer.stats();
             out << "shot: " << w << "x" << h << ", " << s.drawCalls << " draw calls, " << s.triangles << " triangles, "
                 << "render " << perFrame << " ms a frame, p95 " << drawn.p95WorkMs << " ms (" << 1000.0 / perFrame
-                << " frames per second; capture "
-                << s.captureMilliseconds << " ms, issuing " << s.drawMilliseconds << " ms)"
-                << (renderer.placeholderView() ? ", no main camera: stand-in view" : "") << "\n";
+                << " frames per second; capture " << s.captureMilliseconds << " ms, issuing " << s.drawMilliseconds
+                << " ms)" << (renderer.placeholderView() ? ", no main camera: stand-in view" : "") << "\n";
         }
         app.Quit();
         if (!ReportUnsavedRun(app.store(), "throng shot: ", err)) return 1;

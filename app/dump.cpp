@@ -12,6 +12,12 @@
 #include "core/game_manager.h"
 #include "core/scr_pool.h"
 #include "crowd/player_controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/world.h"
+#include "platform/store/key_value_store.h"
+#include "platform/sys/console.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
 #include "ui/game_ui_manager.h"
@@ -19,13 +25,6 @@
 #include "ui/loading_manager.h"
 #include "ui/popup_setting.h"
 #include "ui/popup_win.h"
-#include "platform/ui/image.h"
-#include "platform/audio/audio_source.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/scene/world.h"
-#include "platform/store/key_value_store.h"
-#include "platform/sys/console.h"
-#include "platform/ui/text_mesh.h"
 #include "ui/sound_controller.h"
 
 using namespace platform;
@@ -230,17 +229,18 @@ Json GameSection() {
             const TextMesh* label = multi ? multi->textMulti.get() : nullptr;
             const GameObject* ground = multi ? multi->ground.get() : nullptr;
             const auto* slab = ground ? ground->GetComponent<MeshRenderer>() : nullptr;
-            steps.push_back({{"name", step->name()},
-                             {"label", label ? Json(label->text) : Json(nullptr)},
-                             {"material", slab && slab->sharedMaterial() ? Json(slab->sharedMaterial()->name()) : Json(nullptr)},
-                             {"position", Position(step->transform().position())}});
+            steps.push_back(
+                {{"name", step->name()},
+                 {"label", label ? Json(label->text) : Json(nullptr)},
+                 {"material", slab && slab->sharedMaterial() ? Json(slab->sharedMaterial()->name()) : Json(nullptr)},
+                 {"position", Position(step->transform().position())}});
         }
     }
     game["bonusSteps"] = steps;
     Json pool = Json::array();
     for (const auto& entry : SCR_Pool::Entries()) {
-        pool.push_back({{"template", entry.templateRef ? entry.templateRef->path : std::string()},
-                        {"size", entry.list.size()}});
+        pool.push_back(
+            {{"template", entry.templateRef ? entry.templateRef->path : std::string()}, {"size", entry.list.size()}});
     }
     game["pool"] = pool;
     std::vector<LoadingManager*> loading;

@@ -35,7 +35,9 @@ public:
         const int offset = object.transform().childCount() - added;
         for (int i = 0; i < added; ++i) {
             Transform* child = object.transform().GetChild(offset + i);
-            if (child) Walk((*children)[static_cast<std::size_t>(i)], child->gameObject(), path + "/children/" + std::to_string(i));
+            if (child)
+                Walk((*children)[static_cast<std::size_t>(i)], child->gameObject(),
+                     path + "/children/" + std::to_string(i));
         }
     }
 
@@ -96,16 +98,19 @@ void CheckRules(const Template& level, GameObject& root, const SourceMap& source
         if (o.CompareTag("Boss")) bosses.push_back(&o);
         if (o.GetComponent<PortalController>() && o.transform().localPosition().x == 0.0f)
             fail(source.MemberPath(o, "position"),
-                 "a gate at x = 0 of its gate pair would add members to no half; place it left (x < 0) or right (x > 0)");
+                 "a gate at x = 0 of its gate pair would add members to no half; place it left (x < 0) or right (x > "
+                 "0)");
     });
 
     if (ends.empty()) fail("/", "no end point: the level needs one object tagged \"PointEnd\"");
-    for (std::size_t i = 1; i < ends.size(); ++i) fail(source.PathOf(*ends[i]), "a second end point (tag \"PointEnd\")");
+    for (std::size_t i = 1; i < ends.size(); ++i)
+        fail(source.PathOf(*ends[i]), "a second end point (tag \"PointEnd\")");
     if (!ends.empty()) {
         GameObject& end = *ends.front();
         Transform* first = end.transform().GetChild(0);
         if (!first) {
-            fail(source.PathOf(end), "the end point needs the squad (an EnemyGroupEndingController) as its first child");
+            fail(source.PathOf(end),
+                 "the end point needs the squad (an EnemyGroupEndingController) as its first child");
         } else if (!first->gameObject().GetComponent<EnemyGroupEndingController>()) {
             fail(source.PathOf(first->gameObject()),
                  "the end point's first child must be the squad (an EnemyGroupEndingController)");
@@ -120,8 +125,10 @@ void CheckRules(const Template& level, GameObject& root, const SourceMap& source
         if (!stats) {
             fail(source.PathOf(boss), "the boss needs a BossController");
         } else {
-            if (stats->arHP.size() < kBossStages) fail(source.PathOf(boss), "the boss needs 4 arHP values, one per boss stage");
-            if (stats->arSkin.size() < kBossStages) fail(source.PathOf(boss), "the boss needs 4 arSkin looks, one per boss stage");
+            if (stats->arHP.size() < kBossStages)
+                fail(source.PathOf(boss), "the boss needs 4 arHP values, one per boss stage");
+            if (stats->arSkin.size() < kBossStages)
+                fail(source.PathOf(boss), "the boss needs 4 arSkin looks, one per boss stage");
             for (std::size_t k = 0; k < stats->arHP.size(); ++k) {
                 if (stats->arHP[k] < 1) fail(source.PathOf(boss), "arHP " + std::to_string(k) + " must be at least 1");
             }
@@ -162,7 +169,8 @@ std::vector<std::string> CheckLevelFile(const std::string& file) {
 
 std::vector<std::string> LevelLayoutFiles() {
     std::vector<std::string> files;
-    for (int n = 1; n <= kLayouts; ++n) files.push_back(Resources::FileFor("Prefabs/Levels/Level " + std::to_string(n)));
+    for (int n = 1; n <= kLayouts; ++n)
+        files.push_back(Resources::FileFor("Prefabs/Levels/Level " + std::to_string(n)));
     return files;
 }
 

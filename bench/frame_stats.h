@@ -43,8 +43,7 @@ public:
         const double p95 = sorted[static_cast<std::size_t>(k)];
         state.counters["mean_us"] = mean;
         state.counters["p95_us"] = p95;
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(allocations_) / static_cast<double>(frames_.size());
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations_) / static_cast<double>(frames_.size());
         state.counters["checksum"] = checksum;
         if (perObject > 0.0) state.counters["us_per_obj"] = mean / perObject;
     }

@@ -212,7 +212,8 @@ void BM_GateAdds1000(benchmark::State& state) {
         level->player->isStart = true;
         if (warm) {
             level->TopUp(2 * kHalf, false);
-            for (int i = kHalf; i < 2 * kHalf; ++i) level->player->listChars[static_cast<std::size_t>(i)]->gameObject().SetActive(false);
+            for (int i = kHalf; i < 2 * kHalf; ++i)
+                level->player->listChars[static_cast<std::size_t>(i)]->gameObject().SetActive(false);
             level->player->listChars.resize(kHalf);
             level->player->totalCountRight = 0;
             for (int i = 0; i < kHalf; ++i) {
@@ -239,7 +240,8 @@ void BM_GateAdds1000(benchmark::State& state) {
         gateUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         gateAllocations += alloc_count::Allocations() - before;
         for (int f = 1; f < bench::kFramesPerSecond; ++f) stats.Frame([&] { level->Step(); });
-        checksum += static_cast<double>(level->player->listChars.size() + 10 * static_cast<std::size_t>(level->player->totalCountLeft));
+        checksum += static_cast<double>(level->player->listChars.size() +
+                                        10 * static_cast<std::size_t>(level->player->totalCountLeft));
         state.PauseTiming();
         level.reset();
         state.ResumeTiming();

@@ -133,7 +133,8 @@ void BossController::OnTriggerEnter(Collider& other) {
 
 void BossController::OnHit() {
     HitFlash::On(gameObject());
-    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
+    if (GameManager* gm = GameManager::Instance)
+        death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
     if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
 }
 

@@ -83,7 +83,8 @@ void EnemyEndingController::OnTriggerEnter(Collider& other) {
 
 void EnemyEndingController::OnHit() {
     HitFlash::On(gameObject());
-    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
+    if (GameManager* gm = GameManager::Instance)
+        death_effects::SpawnBloodBurst(gm->fx_blood_red, transform().position());
 }
 
 void EnemyEndingController::OnDie() {

@@ -77,10 +77,10 @@ void LoadArray(const Json& o, const char* key, std::vector<std::int32_t>& field,
     field = std::move(values);
 }
 
-const char* const kSlotKeys[kSkinSlots] = {
-    "listSkinStatusLevel0", "listSkinStatusLevel1", "listSkinStatusLevel2", "listSkinStatusLevel3",
-    "listSkinStatusLevel4", "listSkinStatusLevel5", "listSkinStatusLevel6", "listSkinStatusLevel7",
-    "listSkinStatusLevel8", "listSkinStatusLevel9", "listSkinStatusLevel10"};
+const char* const kSlotKeys[kSkinSlots] = {"listSkinStatusLevel0", "listSkinStatusLevel1", "listSkinStatusLevel2",
+                                           "listSkinStatusLevel3", "listSkinStatusLevel4", "listSkinStatusLevel5",
+                                           "listSkinStatusLevel6", "listSkinStatusLevel7", "listSkinStatusLevel8",
+                                           "listSkinStatusLevel9", "listSkinStatusLevel10"};
 
 }  // namespace
 

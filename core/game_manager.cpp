@@ -58,9 +58,7 @@ void GameManager::Start() {
     LoadMap();
 }
 
-void GameManager::OnDestroy() {
-    Singleton::Release(*this);
-}
+void GameManager::OnDestroy() { Singleton::Release(*this); }
 
 void GameManager::LoadMap() {
     const int level = Database::instance ? Database::instance->database.currentLevel : 0;

@@ -6,11 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/scene/component.h"
-#include "platform/scene/scene_singleton.h"
-#include "platform/scene/handle.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/scene_singleton.h"
 
 class EnemyGroupEndingController;
 namespace platform {

@@ -96,7 +96,8 @@ void CharController::LeaveCrowdList() {
     PlayerController* player = PlayerController::Instance;
     if (!player) return;
     auto& list = player->listChars;
-    const auto it = std::find_if(list.begin(), list.end(), [this](const Ref<CharController>& c) { return c.get() == this; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [this](const Ref<CharController>& c) { return c.get() == this; });
     if (it != list.end()) list.erase(it);
 }
 
@@ -167,7 +168,8 @@ void CharController::OnDie() {
 
 void CharController::OnHit() {
     HitFlash::On(gameObject());
-    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_blue, transform().position());
+    if (GameManager* gm = GameManager::Instance)
+        death_effects::SpawnBloodBurst(gm->fx_blood_blue, transform().position());
 }
 
 void CharController::ShootBullet() {

@@ -17,8 +17,7 @@ struct Operation {
 // An operand below 1 leaves a half as it is, except that Plus simply adds nobody.
 constexpr Operation kOperations[] = {
     {TypeCalculate::Plus, "+", false, [](std::int64_t v, std::int64_t) { return std::max<std::int64_t>(v, 0); }},
-    {TypeCalculate::Minus, "-", true,
-     [](std::int64_t v, std::int64_t n) { return v < 1 ? 0 : -std::min(v, n); }},
+    {TypeCalculate::Minus, "-", true, [](std::int64_t v, std::int64_t n) { return v < 1 ? 0 : -std::min(v, n); }},
     // The count at the moment of contact: x3 on a half of 7 adds 14.
     {TypeCalculate::Multiply, "x", false, [](std::int64_t v, std::int64_t n) { return v < 1 ? 0 : (v - 1) * n; }},
     // Rounds down: ÷3 leaves a half of 10 with 3.

@@ -1,9 +1,9 @@
 #include "crowd/left_trigger.h"
 
 #include "crowd/player_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"
 #include "platform/sys/console.h"
-#include "platform/physics/collider.h"
 
 void LeftTrigger::Enter(platform::Component& other) {
     if (!other.gameObject().CompareTag("Portal")) return;
@@ -11,8 +11,6 @@ void LeftTrigger::Enter(platform::Component& other) {
     if (crowd && crowd->totalCountLeft >= 1) crowd->TriggerPortal(other);
 }
 
-void LeftTrigger::OnTriggerEnter(platform::Collider& other) {
-    Enter(other);
-}
+void LeftTrigger::OnTriggerEnter(platform::Collider& other) { Enter(other); }
 
 void LeftTrigger::RegisterType() { platform::ComponentRegistry::Instance().Register<LeftTrigger>("LeftTrigger"); }

@@ -68,9 +68,7 @@ void PlayerController::Start() {
     memberScale_ = TemplateScale(templateCharacter);
 }
 
-void PlayerController::OnDestroy() {
-    Singleton::Release(*this);
-}
+void PlayerController::OnDestroy() { Singleton::Release(*this); }
 
 void PlayerController::BuildEndingSlots() {
     constexpr float kRowZ[6] = {1.25f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f};
@@ -270,8 +268,8 @@ void PlayerController::TriggerPortal(Component& other) {
         // Never more than the half holds, so it fits the half's own count.
         RemoveFromHalf(left, static_cast<std::int32_t>(-change));
     } else {
-        const std::int64_t room =
-            std::max<std::int64_t>(0, static_cast<std::int64_t>(maxCrowd) - static_cast<std::int64_t>(listChars.size()));
+        const std::int64_t room = std::max<std::int64_t>(
+            0, static_cast<std::int64_t>(maxCrowd) - static_cast<std::int64_t>(listChars.size()));
         const std::int64_t n = std::min(change, room);
         const Vec3 centre = other.transform().position();
         GameManager* gm = GameManager::Instance;
@@ -308,7 +306,8 @@ void PlayerController::TriggerPortal(Component& other) {
             charPerJump = std::max<std::int32_t>(1, static_cast<std::int32_t>(listChars.size() / 15));
         }
     }
-    gate_feedback::Show(other, static_cast<std::int32_t>(std::clamp<std::int64_t>(held() - before, INT32_MIN, INT32_MAX)),
+    gate_feedback::Show(other,
+                        static_cast<std::int32_t>(std::clamp<std::int64_t>(held() - before, INT32_MIN, INT32_MAX)),
                         sided ? (left ? textCountLeft : textCountRight).get() : nullptr);
     if (SoundController* sound = SoundController::Instance) sound->PlaySoundByClip(sound->sound_trigger_portal);
     UpdateTextCount();

@@ -9,9 +9,9 @@
 
 #include "platform/math/types.h"
 #include "platform/scene/component.h"
-#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/scene_singleton.h"
 
 namespace platform {
 class Camera;
@@ -98,9 +98,9 @@ private:
     // Both lose branches after their interstitial (if any): records, then the lose popup.
     void FinishLose(bool withStatus);
 
-    platform::Vec3 memberScale_{1.0f};                       // the member template's own scale
-    mutable std::vector<platform::GameObject*> uiHits_;      // reused by the pointer test
-    std::vector<platform::Ref<CharController>> leaving_;     // reused by subtracting gates
-    platform::RoutineHandle countRoutineLeft_;               // each label's running count animation
+    platform::Vec3 memberScale_{1.0f};                    // the member template's own scale
+    mutable std::vector<platform::GameObject*> uiHits_;   // reused by the pointer test
+    std::vector<platform::Ref<CharController>> leaving_;  // reused by subtracting gates
+    platform::RoutineHandle countRoutineLeft_;            // each label's running count animation
     platform::RoutineHandle countRoutineRight_;
 };

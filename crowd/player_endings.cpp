@@ -141,8 +141,7 @@ void PlayerController::FormUp(std::int32_t members, bool boss) {
     if (Camera* cam = mainCamera.get()) {
         Tweens::LocalMoveZ(cam->transform(), cam->transform().localPosition().z + kCameraPush, kFormUpSeconds);
     }
-    const TransformRef bossTarget =
-        gm && gm->goBoss ? TransformRef(&gm->goBoss.get()->transform()) : TransformRef();
+    const TransformRef bossTarget = gm && gm->goBoss ? TransformRef(&gm->goBoss.get()->transform()) : TransformRef();
     const std::size_t slots = listEndingPos.size();
     for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(members, 0)) && i < listChars.size(); ++i) {
         CharController* member = listChars[i].get();

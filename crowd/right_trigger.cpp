@@ -1,9 +1,9 @@
 #include "crowd/right_trigger.h"
 
 #include "crowd/player_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"
 #include "platform/sys/console.h"
-#include "platform/physics/collider.h"
 
 void RightTrigger::Enter(platform::Component& other) {
     if (!other.gameObject().CompareTag("Portal")) return;
@@ -12,8 +12,6 @@ void RightTrigger::Enter(platform::Component& other) {
     if (crowd && crowd->totalCountRight >= 1) crowd->TriggerPortal(other);
 }
 
-void RightTrigger::OnTriggerEnter(platform::Collider& other) {
-    Enter(other);
-}
+void RightTrigger::OnTriggerEnter(platform::Collider& other) { Enter(other); }
 
 void RightTrigger::RegisterType() { platform::ComponentRegistry::Instance().Register<RightTrigger>("RightTrigger"); }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const platform::InputEvent& e : *events) {
         if (!std::isfinite(e.t) || e.t < last) fuzz::Broken("events out of time order");
         last = e.t;
-        if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) fuzz::Broken("a position that is not a number");
+        if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y))
+            fuzz::Broken("a position that is not a number");
     }
     return 0;
 }

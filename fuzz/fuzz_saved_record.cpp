@@ -76,8 +76,6 @@ void StartUp(KeyValueStore& store, std::optional<std::string_view> recordText) {
 
 }  // namespace
 
-
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     Console::Clear();

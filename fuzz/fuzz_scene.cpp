@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             world.Step(1.0 / 60.0);
         }
     } catch (const LoadError& e) {
-        if (!std::string_view(e.what()).starts_with(file + ": ")) fuzz::Broken("a load error that does not name the file");
+        if (!std::string_view(e.what()).starts_with(file + ": "))
+            fuzz::Broken("a load error that does not name the file");
     }
     world.DestroyAll();
     World::SetCurrent(nullptr);

@@ -33,16 +33,14 @@ void ReportAdRevenue(const AdInfo* adInfo, float threshold) {
     AnalyticsService& analytics = Services::Analytics();
     if (sum >= threshold) {
         const std::array<EventParam, 2> params{EventParam{"currency", std::string("usd")},
-                                              EventParam{"value", static_cast<double>(sum)}};
+                                               EventParam{"value", static_cast<double>(sum)}};
         analytics.LogEvent("ad_revenue_with_threshold", params);
         sum = 0.0f;
     }
     Prefs::SetFloat(kTaichiTroasCacheKey, sum);
     const std::array<EventParam, 5> params{
-        EventParam{"ad_unit", adInfo->unitId},
-        EventParam{"ad_format", std::string(ToString(adInfo->format))},
-        EventParam{"ad_network", adInfo->networkName},
-        EventParam{"currency", std::string("usd")},
+        EventParam{"ad_unit", adInfo->unitId},         EventParam{"ad_format", std::string(ToString(adInfo->format))},
+        EventParam{"ad_network", adInfo->networkName}, EventParam{"currency", std::string("usd")},
         EventParam{"value", adInfo->revenue},
     };
     analytics.LogEvent("paid_ad_impression", params);

@@ -35,7 +35,9 @@ constexpr float kReloadDelay = 1.0f;
 constexpr float kCloseHandlingDelay = 0.25f;
 
 // Built-in values stand in while the remote values or the saved record are not there.
-std::int32_t FullAdsEnable() { return RemoteConfigControl::instance ? RemoteConfigControl::instance->fullads_enable : 1; }
+std::int32_t FullAdsEnable() {
+    return RemoteConfigControl::instance ? RemoteConfigControl::instance->fullads_enable : 1;
+}
 std::int32_t AdsInterval() { return RemoteConfigControl::instance ? RemoteConfigControl::instance->ads_interval : 20; }
 float Threshold() { return RemoteConfigControl::instance ? RemoteConfigControl::instance->taichi_threshold : 0.1f; }
 bool RemoveAds() { return Database::instance && Database::instance->database.removeAds; }
@@ -83,7 +85,8 @@ void AdsManager::Start() {
     if (duplicate_) return;
     waitRewarded = WaitForSecondsRealtime{0.3f};
     const AdAccount& account = Services::AdUnits();
-    Services::Ads().Initialize(account.sdkKey, [this] { OnSdkInitialized(); }, Ref<AdsManager>(this));
+    Services::Ads().Initialize(
+        account.sdkKey, [this] { OnSdkInitialized(); }, Ref<AdsManager>(this));
 }
 
 void AdsManager::OnDestroy() {
@@ -188,8 +191,8 @@ void AdsManager::ShowMessage(std::string_view msg) { Services::Device().ShowToas
 
 // ---- interstitials -------------------------------------------------------------------------
 
-void AdsManager::ShowInterstitial(std::function<void()> actionDone, std::string_view position,
-                                  bool ignore_ads_interval, Liveness requester) {
+void AdsManager::ShowInterstitial(std::function<void()> actionDone, std::string_view position, bool ignore_ads_interval,
+                                  Liveness requester) {
     forceAdsPosition = std::string(position);
     if (FullAdsEnable() == 0 || RemoveAds() || (!doneAdsInterval && !ignore_ads_interval)) {
         if (actionDone) actionDone();
@@ -198,8 +201,7 @@ void AdsManager::ShowInterstitial(std::function<void()> actionDone, std::string_
     ShowFullScreen(Services::AdUnits().interstitialUnit, std::move(actionDone), std::move(requester));
 }
 
-void AdsManager::ShowAdUnit_StartAds(std::function<void()> actionDone, std::string_view position,
-                                     Liveness requester) {
+void AdsManager::ShowAdUnit_StartAds(std::function<void()> actionDone, std::string_view position, Liveness requester) {
     if (FullAdsEnable() == 0 || RemoveAds()) {
         if (actionDone) actionDone();
         return;

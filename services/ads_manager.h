@@ -79,7 +79,8 @@ public:
 
 private:
     void OnSdkInitialized();
-    void Subscribe(platform::AdFormat format, platform::AdEvent event, void (AdsManager::*handler)(const platform::AdNotification&));
+    void Subscribe(platform::AdFormat format, platform::AdEvent event,
+                   void (AdsManager::*handler)(const platform::AdNotification&));
     void StartIntervalWait();
     [[nodiscard]] platform::Routine IntervalWait(float seconds);
     [[nodiscard]] platform::Routine WaitRewarded();

@@ -150,25 +150,22 @@ struct EnumNames<Analytics::Feature_AD_STATUS::EVENT_NAME> {
 };
 template <>
 struct EnumNames<Analytics::Feature_AD_STATUS::ACTION_NAME> {
-    static constexpr std::array values{
-        std::pair{"NONE", Analytics::Feature_AD_STATUS::ACTION_NAME::NONE},
-        std::pair{"_ads_reward", Analytics::Feature_AD_STATUS::ACTION_NAME::_ads_reward},
-        std::pair{"_force_ads", Analytics::Feature_AD_STATUS::ACTION_NAME::_force_ads},
-        std::pair{"_", Analytics::Feature_AD_STATUS::ACTION_NAME::_}};
+    static constexpr std::array values{std::pair{"NONE", Analytics::Feature_AD_STATUS::ACTION_NAME::NONE},
+                                       std::pair{"_ads_reward", Analytics::Feature_AD_STATUS::ACTION_NAME::_ads_reward},
+                                       std::pair{"_force_ads", Analytics::Feature_AD_STATUS::ACTION_NAME::_force_ads},
+                                       std::pair{"_", Analytics::Feature_AD_STATUS::ACTION_NAME::_}};
 };
 template <>
 struct EnumNames<Analytics::Feature_AD_STATUS::STATUS_RESULT> {
-    static constexpr std::array values{
-        std::pair{"NONE", Analytics::Feature_AD_STATUS::STATUS_RESULT::NONE},
-        std::pair{"_fail", Analytics::Feature_AD_STATUS::STATUS_RESULT::_fail},
-        std::pair{"_succeed", Analytics::Feature_AD_STATUS::STATUS_RESULT::_succeed}};
+    static constexpr std::array values{std::pair{"NONE", Analytics::Feature_AD_STATUS::STATUS_RESULT::NONE},
+                                       std::pair{"_fail", Analytics::Feature_AD_STATUS::STATUS_RESULT::_fail},
+                                       std::pair{"_succeed", Analytics::Feature_AD_STATUS::STATUS_RESULT::_succeed}};
 };
 template <>
 struct EnumNames<Analytics::Feature_AD_STATUS::STATUS_INTERNET> {
-    static constexpr std::array values{
-        std::pair{"NONE", Analytics::Feature_AD_STATUS::STATUS_INTERNET::NONE},
-        std::pair{"_yes", Analytics::Feature_AD_STATUS::STATUS_INTERNET::_yes},
-        std::pair{"_no", Analytics::Feature_AD_STATUS::STATUS_INTERNET::_no}};
+    static constexpr std::array values{std::pair{"NONE", Analytics::Feature_AD_STATUS::STATUS_INTERNET::NONE},
+                                       std::pair{"_yes", Analytics::Feature_AD_STATUS::STATUS_INTERNET::_yes},
+                                       std::pair{"_no", Analytics::Feature_AD_STATUS::STATUS_INTERNET::_no}};
 };
 template <>
 struct EnumNames<Analytics::Feature_AD_IMPRESSION_IRON::EVENT_NAME> {
@@ -182,23 +179,20 @@ struct EnumNames<Analytics::Feature_LEVEL_STATUS::EVENT_NAME> {
 };
 template <>
 struct EnumNames<Analytics::Feature_LEVEL_STATUS::ACTION_NAME> {
-    static constexpr std::array values{
-        std::pair{"NONE", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::NONE},
-        std::pair{"_start", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::_start},
-        std::pair{"_finish", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::_finish}};
+    static constexpr std::array values{std::pair{"NONE", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::NONE},
+                                       std::pair{"_start", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::_start},
+                                       std::pair{"_finish", Analytics::Feature_LEVEL_STATUS::ACTION_NAME::_finish}};
 };
 template <>
 struct EnumNames<Analytics::Feature_LEVEL_STATUS::RESULT> {
-    static constexpr std::array values{
-        std::pair{"win", Analytics::Feature_LEVEL_STATUS::RESULT::win},
-        std::pair{"lose", Analytics::Feature_LEVEL_STATUS::RESULT::lose}};
+    static constexpr std::array values{std::pair{"win", Analytics::Feature_LEVEL_STATUS::RESULT::win},
+                                       std::pair{"lose", Analytics::Feature_LEVEL_STATUS::RESULT::lose}};
 };
 template <>
 struct EnumNames<Analytics::Feature_LEVEL_STATUS::USE_HELP> {
-    static constexpr std::array values{
-        std::pair{"NONE", Analytics::Feature_LEVEL_STATUS::USE_HELP::NONE},
-        std::pair{"_yes", Analytics::Feature_LEVEL_STATUS::USE_HELP::_yes},
-        std::pair{"_no", Analytics::Feature_LEVEL_STATUS::USE_HELP::_no}};
+    static constexpr std::array values{std::pair{"NONE", Analytics::Feature_LEVEL_STATUS::USE_HELP::NONE},
+                                       std::pair{"_yes", Analytics::Feature_LEVEL_STATUS::USE_HELP::_yes},
+                                       std::pair{"_no", Analytics::Feature_LEVEL_STATUS::USE_HELP::_no}};
 };
 template <>
 struct EnumNames<Analytics::FEATURE_LEVEL_START::EVENT_NAME> {

@@ -56,9 +56,7 @@ void DataManager::Start() {
     StartCoroutine(RecordSession());
 }
 
-void DataManager::OnDestroy() {
-    Singleton::Release(*this);
-}
+void DataManager::OnDestroy() { Singleton::Release(*this); }
 
 Routine DataManager::RecordSession() {
     co_await WaitForSecondsRealtime{minEngageDuration};

@@ -57,9 +57,7 @@ void ReadFloat(const RemoteConfigService& service, std::string_view key, float& 
 
 void RemoteConfigControl::Awake() { Singleton::Claim(*this); }
 
-void RemoteConfigControl::OnDestroy() {
-    Singleton::Release(*this);
-}
+void RemoteConfigControl::OnDestroy() { Singleton::Release(*this); }
 
 void RemoteConfigControl::Start() {
     Services::Analytics().CheckReadiness(

@@ -16,9 +16,7 @@ void SocialEventManager::Awake() {
     social.Initialize([this] { InitCallback(); }, Ref<SocialEventManager>(this));
 }
 
-void SocialEventManager::OnDestroy() {
-    Singleton::Release(*this);
-}
+void SocialEventManager::OnDestroy() { Singleton::Release(*this); }
 
 void SocialEventManager::InitCallback() {
     SocialService& social = Services::Social();

@@ -41,9 +41,7 @@ void TrackerController::Start() {
         Ref<TrackerController>(this));
 }
 
-void TrackerController::OnDestroy() {
-    Singleton::Release(*this);
-}
+void TrackerController::OnDestroy() { Singleton::Release(*this); }
 
 void TrackerController::LogEventProperties(PropertyList properties) {
     if (!analyticsIsReady.load(std::memory_order_acquire)) return;

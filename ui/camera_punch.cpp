@@ -25,7 +25,8 @@ void CameraPunch::LateUpdate() {
     push_ += (goal - push_) * std::clamp(pushRate * dt, 0.0f, 1.0f);
     if (goal == 0.0f && push_ < 0.02f) push_ = 0.0f;
     Vec3 offset = transform().localRotation() * Vec3(0.0f, 0.0f, push_);
-    if (shake_ > 0.0f && shakeSeconds > 0.0f) offset += random_.InsideUnitSphere() * (shakeStrength * shake_ / shakeSeconds);
+    if (shake_ > 0.0f && shakeSeconds > 0.0f)
+        offset += random_.InsideUnitSphere() * (shakeStrength * shake_ / shakeSeconds);
     if (offset == applied_) return;
     // Only its own offset is taken back, so the scene's moves of the camera stand.
     transform().SetLocalPosition(transform().localPosition() - applied_ + offset);

@@ -14,10 +14,10 @@ public:
     using Singleton = platform::SceneSingleton<CameraPunch, platform::SingletonPolicy::LastWins>;
     static inline CameraPunch*& Instance = Singleton::live;
 
-    float pushIn = 2.5f;         // world units along the camera's view
-    float pushRate = 5.0f;       // how quickly the push follows, per second
-    float holdSeconds = 0.8f;    // the push stays this long after a burst
-    float shakeStrength = 0.12f; // world units at the start of a jolt
+    float pushIn = 2.5f;          // world units along the camera's view
+    float pushRate = 5.0f;        // how quickly the push follows, per second
+    float holdSeconds = 0.8f;     // the push stays this long after a burst
+    float shakeStrength = 0.12f;  // world units at the start of a jolt
     float shakeSeconds = 0.18f;
 
     void Burst();

@@ -37,7 +37,8 @@ void CountLabels::Scan() {
     scannedFor_ = gm ? gm->gameObject().handle() : ObjectHandle{};
     const World& world = gameObject().world();
     if (PlayerController* crowd = PlayerController::Instance) {
-        for (auto [placed, label] : {std::pair{&left_, crowd->textCountLeft}, std::pair{&right_, crowd->textCountRight}}) {
+        for (auto [placed, label] :
+             {std::pair{&left_, crowd->textCountLeft}, std::pair{&right_, crowd->textCountRight}}) {
             placed->label = label;
             if (TextMesh* l = label.get()) placed->rest = l->transform().localPosition();
         }
@@ -189,13 +190,15 @@ void CountLabels::LateUpdate() {
         if (!text || !text->enabled() || !text->gameObject().activeInHierarchy() || text->text.empty() ||
             text->color.a <= 0.0f)
             continue;
-        if (const auto* rect = text->gameObject().GetComponent<RectTransform>()) taken_.push_back(Grown(rect->ScreenRect(), marginPixels));
+        if (const auto* rect = text->gameObject().GetComponent<RectTransform>())
+            taken_.push_back(Grown(rect->ScreenRect(), marginPixels));
     }
     Track(left_, kHalfLifts, std::size(kHalfLifts), *camera);
     Track(right_, kHalfLifts, std::size(kHalfLifts), *camera);
     const float crowdZ = crowd->transform().position().z;
     for (EnemyLabel& e : enemies_) {
-        if (Refresh(e, crowdZ, crowd->isEnding && !e.squad)) Track(e.placed, kEnemyLifts, std::size(kEnemyLifts), *camera);
+        if (Refresh(e, crowdZ, crowd->isEnding && !e.squad))
+            Track(e.placed, kEnemyLifts, std::size(kEnemyLifts), *camera);
     }
 }
 

@@ -59,9 +59,7 @@ void GameUIManager::Start() {
     }
 }
 
-void GameUIManager::OnDestroy() {
-    Singleton::Release(*this);
-}
+void GameUIManager::OnDestroy() { Singleton::Release(*this); }
 
 void GameUIManager::InitMainUI() {
     const std::int32_t n = ShownLevel();
@@ -81,7 +79,8 @@ void GameUIManager::InitMainUI() {
             SetActive(icon->goCurrentLevel, k == n);
             if (k <= 0) {
                 if (Image* image = badge.GetComponent<Image>()) image->SetEnabled(false);
-                for (int c = 0; c < badge.transform().childCount(); ++c) badge.transform().GetChild(c)->gameObject().SetActive(false);
+                for (int c = 0; c < badge.transform().childCount(); ++c)
+                    badge.transform().GetChild(c)->gameObject().SetActive(false);
             }
         }
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/scene/component.h"
-#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/ui/text.h"
 
 namespace platform {

@@ -94,7 +94,8 @@ void Show(Component& gate, std::int32_t change, const TextMesh* countLabel) {
     const std::string shown = ChangeText(change);
     const Color color = change < 0 ? kLoss : kGain;
     if (countLabel) {
-        const float em = countLabel->characterSize * static_cast<float>(countLabel->fontSize > 0 ? countLabel->fontSize : 13) * 0.1f;
+        const float em =
+            countLabel->characterSize * static_cast<float>(countLabel->fontSize > 0 ? countLabel->fontSize : 13) * 0.1f;
         text->Begin(shown, Vec3(0.0f, 0.7f * em, 0.0f), color, &countLabel->transform());
     } else {
         text->Begin(shown, object.transform().position() + Vec3(0.0f, 2.6f, 0.0f), color);

@@ -11,9 +11,7 @@ void IOSControl::Awake() {
     DontDestroyOnLoad(gameObject());
 }
 
-void IOSControl::OnDestroy() {
-    Singleton::Release(*this);
-}
+void IOSControl::OnDestroy() { Singleton::Release(*this); }
 
 void IOSControl::ShowMessage(const std::string& msg) {
     if (Text* label = textNoti.get()) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/scene/component.h"
-#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/scene_singleton.h"
 #include "platform/ui/text.h"
 
 class IOSControl : public platform::Component {

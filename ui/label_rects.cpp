@@ -20,10 +20,13 @@ float AdvanceEms(char32_t c) {
     if (c >= U'0' && c <= U'9') return 0.70f;
     switch (c) {
         case U' ': return 0.35f;
-        case U'+': case U'\u00F7': case U'=': return 0.84f;
+        case U'+':
+        case U'\u00F7':
+        case U'=': return 0.84f;
         case U'-': return 0.42f;
         case U'x': return 0.72f;
-        case U'.': case U',': return 0.38f;
+        case U'.':
+        case U',': return 0.38f;
         default: return 1.0f;
     }
 }
@@ -42,7 +45,8 @@ float EstimateLineEms(std::string_view text) {
         if (lead >= 0xF0) length = 4;
         else if (lead >= 0xE0) length = 3;
         else if (lead >= 0xC0) length = 2;
-        if (length == 2 && i + 1 < text.size()) c = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+        if (length == 2 && i + 1 < text.size())
+            c = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
         else if (length > 1) c = 0xFFFD;
         i += length;
         if (c == U'\n') {
@@ -57,7 +61,8 @@ float EstimateLineEms(std::string_view text) {
 
 std::optional<Rect> EstimateLabelRect(const TextMesh& label, const Camera& camera) {
     const GameObject& object = label.gameObject();
-    if (!object.activeInHierarchy() || !label.enabled() || label.text.empty() || label.color.a <= 0.0f) return std::nullopt;
+    if (!object.activeInHierarchy() || !label.enabled() || label.text.empty() || label.color.a <= 0.0f)
+        return std::nullopt;
     const float em = label.characterSize * static_cast<float>(label.fontSize > 0 ? label.fontSize : 13) * 0.1f;
     int lines = 1;
     for (const char c : label.text) lines += c == '\n' ? 1 : 0;

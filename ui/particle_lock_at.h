@@ -18,7 +18,9 @@ public:
     class EmitDoneEvent {
     public:
         using Id = std::uint32_t;
-        EmitDoneEvent() { Add([](std::int32_t) {}); }
+        EmitDoneEvent() {
+            Add([](std::int32_t) {});
+        }
         Id Add(std::function<void(std::int32_t)> f) {
             listeners_.push_back({next_, std::move(f)});
             return next_++;

@@ -16,8 +16,8 @@
 #include "ui/utility.h"
 
 using namespace platform;
-using Analytics::Tracker;
 using Analytics::ML_EVENT_TYPE;
+using Analytics::Tracker;
 
 namespace {
 constexpr std::int32_t kCoinsPerLevel = 50;

@@ -18,9 +18,7 @@ void SoundController::Start() {
     DontDestroyOnLoad(gameObject());
 }
 
-void SoundController::OnDestroy() {
-    Singleton::Release(*this);
-}
+void SoundController::OnDestroy() { Singleton::Release(*this); }
 
 void SoundController::PlayMusicBgr() {
     if (delayVolume) StopCoroutine(delayVolume);

@@ -7,8 +7,8 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/scene/component.h"
-#include "platform/scene/scene_singleton.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/scene_singleton.h"
 
 class SoundController : public platform::Component {
 public:

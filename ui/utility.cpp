@@ -12,9 +12,9 @@
 
 using namespace platform;
 
-const std::array<std::string_view, 30> Utility::format{
-    "K",  "M",  "B",  "T",  "aa", "ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "aj", "ak",
-    "al", "am", "an", "ao", "ap", "aq", "ar", "as", "at", "au", "av", "aw", "ax", "ay", "az"};
+const std::array<std::string_view, 30> Utility::format{"K",  "M",  "B",  "T",  "aa", "ab", "ac", "ad", "ae", "af",
+                                                       "ag", "ah", "ai", "aj", "ak", "al", "am", "an", "ao", "ap",
+                                                       "aq", "ar", "as", "at", "au", "av", "aw", "ax", "ay", "az"};
 
 namespace {
 

@@ -55,9 +55,15 @@ Page* page = nullptr;
 }  // namespace
 
 // The page's side (index.html and pre.js define these on Module).
-EM_JS(void, TellPageFailed, (const char* text), { if (Module.throngFailed) Module.throngFailed(UTF8ToString(text)); });
-EM_JS(void, TellPageReady, (), { if (Module.throngReady) Module.throngReady(); });
-EM_JS(void, CopySaveOut, (), { if (Module.throngSave) Module.throngSave(); });
+EM_JS(void, TellPageFailed, (const char* text), {
+    if (Module.throngFailed) Module.throngFailed(UTF8ToString(text));
+});
+EM_JS(void, TellPageReady, (), {
+    if (Module.throngReady) Module.throngReady();
+});
+EM_JS(void, CopySaveOut, (), {
+    if (Module.throngSave) Module.throngSave();
+});
 
 namespace {
 
@@ -140,8 +146,10 @@ EMSCRIPTEN_KEEPALIVE const char* throng_state() {
         state["members"] = crowd ? static_cast<int>(crowd->listChars.size()) : 0;
         if (const FrameStats* stats = page->host->stats()) {
             const FrameStats::Summary s = stats->Summarise();
-            state["frames"] = {{"count", s.frames},           {"seconds", s.seconds},
-                               {"perSecond", s.framesPerSecond}, {"meanWorkMs", s.meanWorkMs},
+            state["frames"] = {{"count", s.frames},
+                               {"seconds", s.seconds},
+                               {"perSecond", s.framesPerSecond},
+                               {"meanWorkMs", s.meanWorkMs},
                                {"p95WorkMs", s.p95WorkMs}};
         }
         state["buttons"] = {{"ButtonStart", ButtonAt("ButtonStart")},

@@ -85,9 +85,8 @@ struct Format {
             std::vector<float> samples(frames);
             for (std::size_t i = 0; i < frames; ++i) {
                 const std::size_t frame = body + i * frameBytes;
-                samples[i] = format->channels == 1
-                                 ? SampleAt(bytes, frame)
-                                 : 0.5f * (SampleAt(bytes, frame) + SampleAt(bytes, frame + 2));
+                samples[i] = format->channels == 1 ? SampleAt(bytes, frame)
+                                                   : 0.5f * (SampleAt(bytes, frame) + SampleAt(bytes, frame + 2));
             }
             const auto rate = static_cast<int>(format->sampleRate);
             return {AudioClip(std::move(name), rate, std::move(samples)), {}};

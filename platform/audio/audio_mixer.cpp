@@ -17,7 +17,8 @@ void AudioMixer::Register(AudioPlayer& player) { players_.push_back(&player); }
 void AudioMixer::Unregister(const AudioPlayer& player) { std::erase(players_, &player); }
 
 void AudioMixer::Replace(const AudioPlayer& from, AudioPlayer& to) {
-    std::replace_if(players_.begin(), players_.end(), [&from](const AudioPlayer* p) { return p == &from; }, &to);
+    std::replace_if(
+        players_.begin(), players_.end(), [&from](const AudioPlayer* p) { return p == &from; }, &to);
 }
 
 void AudioMixer::Advance(double seconds) {

@@ -13,12 +13,15 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::optional<InputEvent::Type> TypeFromName(const std::string& name) {
-    static const std::pair<const char*, InputEvent::Type> kTypes[] = {
-        {"pointer_down", InputEvent::Type::PointerDown}, {"pointer_move", InputEvent::Type::PointerMove},
-        {"pointer_up", InputEvent::Type::PointerUp},     {"click", InputEvent::Type::Click},
-        {"key", InputEvent::Type::Key},                  {"pause", InputEvent::Type::Pause},
-        {"resume", InputEvent::Type::Resume},            {"focus", InputEvent::Type::Focus},
-        {"quit", InputEvent::Type::Quit}};
+    static const std::pair<const char*, InputEvent::Type> kTypes[] = {{"pointer_down", InputEvent::Type::PointerDown},
+                                                                      {"pointer_move", InputEvent::Type::PointerMove},
+                                                                      {"pointer_up", InputEvent::Type::PointerUp},
+                                                                      {"click", InputEvent::Type::Click},
+                                                                      {"key", InputEvent::Type::Key},
+                                                                      {"pause", InputEvent::Type::Pause},
+                                                                      {"resume", InputEvent::Type::Resume},
+                                                                      {"focus", InputEvent::Type::Focus},
+                                                                      {"quit", InputEvent::Type::Quit}};
     for (const auto& [text, type] : kTypes) {
         if (name == text) return type;
     }
@@ -51,7 +54,8 @@ std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text,
         if (!e.is_object()) return fail("expected an event object");
         InputEvent ev;
         auto t = e.find("t");
-        if (t == e.end() || !t->is_number() || t->get<double>() < 0) return fail("\"t\" must be a number of seconds >= 0");
+        if (t == e.end() || !t->is_number() || t->get<double>() < 0)
+            return fail("\"t\" must be a number of seconds >= 0");
         ev.t = t->get<double>();
         if (ev.t < last) return fail("events must be in time order");
         last = ev.t;
@@ -88,7 +92,8 @@ std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text,
             }
             case InputEvent::Type::Focus: {
                 auto value = e.find("value");
-                if (value == e.end() || !value->is_boolean()) return fail("a focus event needs \"value\": true or false");
+                if (value == e.end() || !value->is_boolean())
+                    return fail("a focus event needs \"value\": true or false");
                 ev.value = value->get<bool>();
                 break;
             }

@@ -19,7 +19,7 @@ struct InputEvent {
     Vec2 position{0.0f};  // top-left origin
     std::string target;   // Click: the button's object name
     KeyCode key = KeyCode::None;
-    bool value = false;   // Focus
+    bool value = false;  // Focus
 };
 
 // The events of `file`, or nullopt with `error` naming the file and the JSON path.

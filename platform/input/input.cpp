@@ -18,12 +18,12 @@ constexpr std::array<std::pair<std::string_view, KeyCode>, 6> kAliases{{
 }};
 
 constexpr std::array<std::string_view, kKeyCodeCount> kNames{
-    "None", "Space", "Return", "Escape", "Backspace", "Tab",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "None",   "Space",  "Return", "Escape", "Backspace", "Tab",    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
+    "A",      "B",      "C",      "D",      "E",         "F",      "G",       "H",         "I",         "J",
+    "K",      "L",      "M",      "N",      "O",         "P",      "Q",       "R",         "S",         "T",
+    "U",      "V",      "W",      "X",      "Y",         "Z",      "Alpha0",  "Alpha1",    "Alpha2",    "Alpha3",
+    "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",    "Alpha9", "F1",      "F2",        "F3",        "F4",
+    "F5",     "F6",     "F7",     "F8",     "F9",        "F10",    "F11",     "F12",
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {

@@ -139,8 +139,8 @@ void NavSystem::FindNeighbours() {
         const auto cz = static_cast<std::int32_t>(own & 0xFFFF) - 32768;
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
             for (std::int32_t dz = -1; dz <= 1; ++dz) {
-                const std::uint32_t cell = CellId(std::clamp(cx + dx, -kCellLimit, kCellLimit),
-                                                  std::clamp(cz + dz, -kCellLimit, kCellLimit));
+                const std::uint32_t cell =
+                    CellId(std::clamp(cx + dx, -kCellLimit, kCellLimit), std::clamp(cz + dz, -kCellLimit, kCellLimit));
                 if ((dx != 0 || dz != 0) && cell == own) continue;  // clamped onto itself
                 const std::uint32_t b = BucketOf(cell, shift);
                 const Binned* last = all + bucketStart_[b + 1];

@@ -1,9 +1,9 @@
 #include "platform/particles/particle_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 
 #include <glm/ext/matrix_transform.hpp>
 

@@ -106,7 +106,9 @@ public:
     // Replaces the live particles with the first `count` of `in` (at most maxParticles).
     void SetParticles(std::span<const Particle> in, int count);
     void SetParticles(std::span<const Particle> in) { SetParticles(in, static_cast<int>(in.size())); }
-    [[nodiscard]] std::span<const Particle> particles() const { return {buffer_.data(), static_cast<std::size_t>(count_)}; }
+    [[nodiscard]] std::span<const Particle> particles() const {
+        return {buffer_.data(), static_cast<std::size_t>(count_)};
+    }
 
     // One instance per live particle, at its world position, scaled by its size: a "Particle"
     // (Transparent), or a lit "Confetti" turned about its own axis by its age.

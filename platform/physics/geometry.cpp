@@ -230,8 +230,7 @@ std::optional<RayShapeHit> RayShape(const WorldShape& shape, Vec3 origin, Vec3 d
         case ShapeKind::Capsule:
             return RayCapsule(origin, direction, shape.centre - shape.extent, shape.centre + shape.extent,
                               shape.radius);
-        case ShapeKind::Box:
-            return RayBox(origin, direction, shape.centre - shape.extent, shape.centre + shape.extent);
+        case ShapeKind::Box: return RayBox(origin, direction, shape.centre - shape.extent, shape.centre + shape.extent);
     }
     return std::nullopt;
 }

@@ -44,8 +44,7 @@ std::uint32_t BucketOf(std::uint32_t cell, int shift) {
 }
 
 bool BoundsOverlap(Vec3 aLo, Vec3 aHi, Vec3 bLo, Vec3 bHi) {
-    return aLo.x <= bHi.x && bLo.x <= aHi.x && aLo.y <= bHi.y && bLo.y <= aHi.y && aLo.z <= bHi.z &&
-           bLo.z <= aHi.z;
+    return aLo.x <= bHi.x && bLo.x <= aHi.x && aLo.y <= bHi.y && bLo.y <= aHi.y && aLo.z <= bHi.z && bLo.z <= aHi.z;
 }
 
 // The physics the transform hook found last.
@@ -319,8 +318,8 @@ void PhysicsWorld::FindContacts() {
         for (std::int32_t x = p.cellX0; x <= p.cellX1; ++x) {
             for (std::int32_t z = p.cellZ0; z <= p.cellZ1; ++z) {
                 const std::uint32_t cell = CellId(x, z);
-                const auto slot = dense ? static_cast<std::uint32_t>((x - minX) * depth + (z - minZ))
-                                        : BucketOf(cell, shift);
+                const auto slot =
+                    dense ? static_cast<std::uint32_t>((x - minX) * depth + (z - minZ)) : BucketOf(cell, shift);
                 std::uint32_t packed = base;
                 if (x == p.cellX0) packed |= kFirstColumn;
                 if (z == p.cellZ0) packed |= kFirstRow;
@@ -408,7 +407,8 @@ void PhysicsWorld::Query(std::uint32_t i, bool dense, std::int32_t minX, std::in
     for (std::int32_t x = x0; x <= x1; ++x) {
         for (std::int32_t z = z0; z <= z1; ++z) {
             const std::uint32_t cell = CellId(x, z);
-            const auto slot = dense ? static_cast<std::uint32_t>((x - minX) * depth + (z - minZ)) : BucketOf(cell, shift);
+            const auto slot =
+                dense ? static_cast<std::uint32_t>((x - minX) * depth + (z - minZ)) : BucketOf(cell, shift);
             std::uint32_t own = 0;
             if (x == p.cellX0) own |= kFirstColumn;
             if (z == p.cellZ0) own |= kFirstRow;
@@ -441,8 +441,7 @@ void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {
 }
 
 void PhysicsWorld::Deliver() {
-    std::sort(contacts_.begin(), contacts_.end(),
-              [](const Contact& a, const Contact& b) { return a.key < b.key; });
+    std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
     current_.clear();
     for (const Contact& c : contacts_) {
         if (c.overlapsAtEnd) current_.push_back(c.key);
@@ -522,8 +521,8 @@ void PhysicsWorld::RefreshRayIndex() const {
         const std::int32_t x0 = Cell(lo.x), x1 = Cell(hi.x), z0 = Cell(lo.z), z1 = Cell(hi.z);
         // A shape that is not finite goes with the oversized ones, which every ray tests.
         const bool finite = std::isfinite(lo.x) && std::isfinite(lo.z) && std::isfinite(hi.x) && std::isfinite(hi.z);
-        const bool same = r.listed && finite && r.finite && x0 == r.cellX0 && x1 == r.cellX1 && z0 == r.cellZ0 &&
-                          z1 == r.cellZ1;
+        const bool same =
+            r.listed && finite && r.finite && x0 == r.cellX0 && x1 == r.cellX1 && z0 == r.cellZ0 && z1 == r.cellZ1;
         if (!same) {
             if (r.listed) UnlistCells(slot);
             r.cellX0 = x0;
@@ -719,7 +718,8 @@ void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, st
         Collider* collider = entries_[slot].collider;
         if (!collider || !InMask(layerMask, collider->gameObject().layer())) continue;
         const auto h = RayShape(ray_.slots[slot].shape, origin, unit);
-        if (h && h->distance <= maxDistance) hits.push_back({collider, origin + unit * h->distance, h->normal, h->distance});
+        if (h && h->distance <= maxDistance)
+            hits.push_back({collider, origin + unit * h->distance, h->normal, h->distance});
     }
     // Nearest first, equal distances by slot; in place, since a stable sort would allocate.
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
@@ -732,8 +732,7 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
     return PhysicsWorld::Of(World::Current()).Raycast(origin, direction, maxDistance, hit, layerMask);
 }
 
-void Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits,
-                         int layerMask) {
+void Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits, int layerMask) {
     PhysicsWorld::Of(World::Current()).RaycastAll(origin, direction, maxDistance, hits, layerMask);
 }
 

@@ -117,17 +117,17 @@ private:
     struct RaySlot {
         WorldShape shape;
         std::int32_t cellX0 = 0, cellZ0 = 0, cellX1 = 0, cellZ1 = 0;
-        std::uint32_t firstNode = kNone;                      // its cells, chained
+        std::uint32_t firstNode = kNone;                           // its cells, chained
         std::uint32_t prevOnObject = kNone, nextOnObject = kNone;  // colliders sharing the transform
-        std::uint32_t mark = 0;    // the last ray that took it as a candidate
-        std::int32_t oversizedAt = -1;  // index in oversized, when it spans too many cells
-        bool queued = false;       // switched on or moved since the index read it
-        bool listed = false;       // in the cells or in oversized
+        std::uint32_t mark = 0;                                    // the last ray that took it as a candidate
+        std::int32_t oversizedAt = -1;                             // index in oversized, when it spans too many cells
+        bool queued = false;                                       // switched on or moved since the index read it
+        bool listed = false;                                       // in the cells or in oversized
         bool finite = true;
     };
     struct RayNode {
         std::uint32_t cell = 0;
-        std::uint32_t slot = kNone;                 // kNone: free
+        std::uint32_t slot = kNone;                // kNone: free
         std::uint32_t next = kNone, prev = kNone;  // in its bucket; next also chains free nodes
         std::uint32_t nextOfSlot = kNone;
     };
@@ -162,8 +162,8 @@ private:
     void Gather();
     void FindContacts();
     void TestSlot(std::size_t begin, std::size_t end);
-    void Query(std::uint32_t i, bool dense, std::int32_t minX, std::int32_t maxX, std::int32_t minZ,
-               std::int32_t maxZ, std::int64_t depth, int shift);
+    void Query(std::uint32_t i, bool dense, std::int32_t minX, std::int32_t maxX, std::int32_t minZ, std::int32_t maxZ,
+               std::int64_t depth, int shift);
     void Consider(std::uint32_t i, std::uint32_t j);
     void Deliver();
     // Tells every component of self's object that it met other, while both live.

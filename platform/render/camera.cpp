@@ -91,8 +91,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     const Vec2 ndc = ScreenToNdc(Vec2(screen));
     const float depth = screen.z;
-    const float halfHeight =
-        orthographic ? orthographicSize : depth * std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float halfHeight = orthographic ? orthographicSize : depth * std::tan(glm::radians(fieldOfView) * 0.5f);
     const Vec3 local{ndc.x * halfHeight * aspect(), ndc.y * halfHeight, depth};
     const Transform& t = transform();
     return t.position() + t.right() * local.x + t.up() * local.y + t.forward() * local.z;

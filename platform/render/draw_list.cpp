@@ -30,8 +30,8 @@ std::size_t DrawList::instanceCount() const {
 void GatherDrawables(const World& world, DrawList& out) {
     out.Clear();
     if (const Camera* cam = Camera::MainIn(world)) {
-        out.camera = CameraView{cam->viewMatrix(), cam->projectionMatrix(), cam->transform().position(),
-                                cam->backgroundColor};
+        out.camera =
+            CameraView{cam->viewMatrix(), cam->projectionMatrix(), cam->transform().position(), cam->backgroundColor};
     }
     for (const Renderer* r : Renderer::Enabled()) {
         if (&r->gameObject().world() == &world) r->AppendTo(out);

@@ -29,9 +29,7 @@ Material Materials::Parse(const Json& root, std::string_view path, LoadContext& 
     return m;
 }
 
-MaterialRef Materials::TryLoad(std::string_view path, std::string& error) {
-    return Cache().TryLoad(path, error);
-}
+MaterialRef Materials::TryLoad(std::string_view path, std::string& error) { return Cache().TryLoad(path, error); }
 
 MaterialRef Materials::Load(std::string_view path) {
     std::string error;

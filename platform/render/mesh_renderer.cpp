@@ -29,8 +29,6 @@ Shader MeshRenderer::shader() const {
     return shared_ ? shared_->shader() : Shader::Lit;
 }
 
-void MeshRenderer::AppendTo(DrawList& out) const {
-    out.Add(mesh, shader(), transform().localToWorldMatrix(), color());
-}
+void MeshRenderer::AppendTo(DrawList& out) const { out.Add(mesh, shader(), transform().localToWorldMatrix(), color()); }
 
 }  // namespace platform

@@ -57,9 +57,7 @@ std::vector<std::string> ComponentRegistry::Names() const {
     return names;
 }
 
-const ComponentType* FindComponentType(const std::type_info& type) {
-    return ComponentRegistry::Instance().Find(type);
-}
+const ComponentType* FindComponentType(const std::type_info& type) { return ComponentRegistry::Instance().Find(type); }
 
 // ---- codecs -------------------------------------------------------------------------------
 

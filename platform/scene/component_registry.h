@@ -122,7 +122,8 @@ template <int N>
 void ReadFloats(const Json& v, float (&out)[N], LoadContext& ctx) {
     if (!v.is_array() || v.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
-        if (!v[static_cast<std::size_t>(i)].is_number()) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
+        if (!v[static_cast<std::size_t>(i)].is_number())
+            ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
         const auto value = ToFiniteFloat(v[static_cast<std::size_t>(i)].get<double>());
         if (!value) ctx.Fail("number out of range");
         out[i] = *value;
@@ -243,7 +244,8 @@ public:
             M value{};
             FieldCodec<M>::Read(v, value, ctx);
             if (value < min || value > max)
-                ctx.Fail("expected " + std::to_string(min) + " to " + std::to_string(max) + ", found " + std::to_string(value));
+                ctx.Fail("expected " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
+                         std::to_string(value));
             static_cast<T&>(c).*member = value;
         });
         return *this;
@@ -251,9 +253,10 @@ public:
 
     // A field with a reader of its own (for values that need more than a plain member write).
     TypeBuilder& Custom(std::string name, std::function<void(T&, const Json&, LoadContext&)> read) {
-        type_.fields.emplace_back(std::move(name), [read = std::move(read)](Component& c, const Json& v, LoadContext& ctx) {
-            read(static_cast<T&>(c), v, ctx);
-        });
+        type_.fields.emplace_back(std::move(name),
+                                  [read = std::move(read)](Component& c, const Json& v, LoadContext& ctx) {
+                                      read(static_cast<T&>(c), v, ctx);
+                                  });
         return *this;
     }
 

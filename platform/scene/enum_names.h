@@ -14,7 +14,9 @@ struct EnumNames;
 
 // Whether E has its table.
 template <class E>
-concept HasEnumNames = requires { EnumNames<E>::values; };
+concept HasEnumNames = requires {
+    EnumNames<E>::values;
+};
 
 // The member's name; empty for a value outside the table.
 template <HasEnumNames E>

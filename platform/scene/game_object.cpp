@@ -155,9 +155,7 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    return Vec3(InverseWorldMatrix() * glm::vec4(world, 1.0f));
-}
+Vec3 Transform::InverseTransformPoint(Vec3 world) const { return Vec3(InverseWorldMatrix() * glm::vec4(world, 1.0f)); }
 Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }

@@ -187,7 +187,7 @@ private:
     bool destroyed_ = false;
     bool persistent_ = false;
     int sceneId_ = 0;
-    std::uint32_t watchTag_ = 0;  // for the TransformChangedHook; beside sceneId_, in what was padding
+    std::uint32_t watchTag_ = 0;   // for the TransformChangedHook; beside sceneId_, in what was padding
     std::uint32_t poolEntry_ = 0;  // the pool bucket it belongs to, from 1; 0: none
     std::uint32_t poolIndex_ = 0;  // its place in that bucket's list
     Transform transform_{*this};

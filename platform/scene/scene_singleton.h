@@ -47,7 +47,8 @@ public:
         } else {
             if (live && live != &self) {
                 if constexpr (P == SingletonPolicy::KeepFirstDestroyComponent) self.gameObject().world().Destroy(self);
-                if constexpr (P == SingletonPolicy::KeepFirstDestroyObject) self.gameObject().world().Destroy(self.gameObject());
+                if constexpr (P == SingletonPolicy::KeepFirstDestroyObject)
+                    self.gameObject().world().Destroy(self.gameObject());
                 return false;
             }
             live = &self;

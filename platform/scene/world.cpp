@@ -221,9 +221,7 @@ void World::OnParentChanged(GameObject& object) {
     PropagateActive(object, parentActive && object.activeSelf_);
 }
 
-void World::MarkPersistent(GameObject& object) {
-    object.transform().root().gameObject().persistent_ = true;
-}
+void World::MarkPersistent(GameObject& object) { object.transform().root().gameObject().persistent_ = true; }
 
 void World::Destroy(GameObject& object) {
     if (object.destroyed_) return;
@@ -424,8 +422,8 @@ void World::FlushDestroyed() {
 void World::Compact() {
     // Walks skip the holes, so closing them can wait until they are a quarter of the lists:
     // a frame in which a few routines end then costs those few, not a pass over all of them.
-    const std::size_t listed = components_.size() + updaters_.size() + lateUpdaters_.size() +
-                               fixedUpdaters_.size() + routines_.size();
+    const std::size_t listed =
+        components_.size() + updaters_.size() + lateUpdaters_.size() + fixedUpdaters_.size() + routines_.size();
     if (holes_ == 0 || holes_ * 4 < listed) return;
     holes_ = 0;
     auto compact = [](std::vector<Component*>& list, std::int32_t Component::*slot) {
@@ -601,9 +599,9 @@ void World::RunInvokes() {
         inv.owner = nullptr;
         if (const auto* method = owner->type_->FindMethod(invokes_[i].method)) (*method)(*owner);
     }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                  [](const PendingInvoke& inv) { return inv.owner == nullptr; }),
-                   invokes_.end());
+    invokes_.erase(
+        std::remove_if(invokes_.begin(), invokes_.end(), [](const PendingInvoke& inv) { return inv.owner == nullptr; }),
+        invokes_.end());
 }
 
 // ---- time facade --------------------------------------------------------------------------

@@ -10,15 +10,15 @@ namespace platform {
 enum class NetworkReachability { NotReachable, CarrierData, LocalNetwork };
 
 class DeviceServices {
- public:
-  virtual ~DeviceServices() = default;
+public:
+    virtual ~DeviceServices() = default;
 
-  [[nodiscard]] virtual NetworkReachability Reachability() const = 0;
-  [[nodiscard]] bool IsInternetReachable() const { return Reachability() != NetworkReachability::NotReachable; }
-  virtual void ShowToast(std::string_view text) = 0;
-  // The same text on every run on this device.
-  [[nodiscard]] virtual std::string UniqueIdentifier() = 0;
-  virtual void Log(std::string_view line) = 0;
+    [[nodiscard]] virtual NetworkReachability Reachability() const = 0;
+    [[nodiscard]] bool IsInternetReachable() const { return Reachability() != NetworkReachability::NotReachable; }
+    virtual void ShowToast(std::string_view text) = 0;
+    // The same text on every run on this device.
+    [[nodiscard]] virtual std::string UniqueIdentifier() = 0;
+    virtual void Log(std::string_view line) = 0;
 };
 
 }  // namespace platform

@@ -11,37 +11,37 @@
 namespace platform {
 
 struct SocialSettings {
-  double initDelay = 0.2;  // seconds of host time
-  int initFailures = 0;    // attempts that fail before one succeeds; negative: every attempt
+    double initDelay = 0.2;  // seconds of host time
+    int initFailures = 0;    // attempts that fail before one succeeds; negative: every attempt
 
-  friend bool operator==(const SocialSettings&, const SocialSettings&) = default;
+    friend bool operator==(const SocialSettings&, const SocialSettings&) = default;
 };
 
 class LocalSocial final : public SocialService {
- public:
-  // The queue must outlive this service.
-  LocalSocial(MainThreadQueue& queue, std::shared_ptr<ReportLog> log, SocialSettings settings = {});
-  LocalSocial(const LocalSocial&) = delete;  // queued work holds `this`
-  LocalSocial& operator=(const LocalSocial&) = delete;
+public:
+    // The queue must outlive this service.
+    LocalSocial(MainThreadQueue& queue, std::shared_ptr<ReportLog> log, SocialSettings settings = {});
+    LocalSocial(const LocalSocial&) = delete;  // queued work holds `this`
+    LocalSocial& operator=(const LocalSocial&) = delete;
 
-  void Initialize(InitCompletion completion, Liveness owner = {}) override;
-  [[nodiscard]] bool IsInitialized() const override { return initialized_; }
-  void ActivateApp() override;
-  void SetAdvertiserTrackingEnabled(bool enabled) override;
-  void LogAppEvent(std::string_view name, std::span<const EventParam> params = {}) override;
+    void Initialize(InitCompletion completion, Liveness owner = {}) override;
+    [[nodiscard]] bool IsInitialized() const override { return initialized_; }
+    void ActivateApp() override;
+    void SetAdvertiserTrackingEnabled(bool enabled) override;
+    void LogAppEvent(std::string_view name, std::span<const EventParam> params = {}) override;
 
-  void SetSettings(const SocialSettings& settings) { settings_ = settings; }
+    void SetSettings(const SocialSettings& settings) { settings_ = settings; }
 
- private:
-  // Calls before initialisation are dropped, as the SDK would.
-  void Report(std::string_view name, nlohmann::ordered_json params);
+private:
+    // Calls before initialisation are dropped, as the SDK would.
+    void Report(std::string_view name, nlohmann::ordered_json params);
 
-  MainThreadQueue& queue_;
-  std::shared_ptr<ReportLog> log_;
-  SocialSettings settings_;
-  bool initialized_ = false;
-  int attempts_ = 0;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+    MainThreadQueue& queue_;
+    std::shared_ptr<ReportLog> log_;
+    SocialSettings settings_;
+    bool initialized_ = false;
+    int attempts_ = 0;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace platform

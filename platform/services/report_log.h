@@ -26,29 +26,29 @@ inline constexpr std::string_view kAnalyticsLogFileName = "analytics.jsonl";
 [[nodiscard]] std::string FormatIsoWithOffset(const LocalDateTime& moment);
 
 class ReportLog {
- public:
-  // An empty directory keeps reports in memory only. The clock must outlive the log.
-  ReportLog(std::filesystem::path dataDir, const Clock& clock);
+public:
+    // An empty directory keeps reports in memory only. The clock must outlive the log.
+    ReportLog(std::filesystem::path dataDir, const Clock& clock);
 
-  // Memory keeps the last this many reports (the file keeps them all): about forty levels, and
-  // more than a ten-minute run makes.
-  static constexpr std::size_t kMaxReports = 500;
+    // Memory keeps the last this many reports (the file keeps them all): about forty levels, and
+    // more than a ten-minute run makes.
+    static constexpr std::size_t kMaxReports = 500;
 
-  // Appends `report` with a "time" member to the file; keeps it as given.
-  void Append(nlohmann::ordered_json report);
-  // The latest reports, oldest first.
-  [[nodiscard]] std::span<const nlohmann::ordered_json> Reports() const {
-    const std::span<const nlohmann::ordered_json> all(reports_);
-    return all.size() > kMaxReports ? all.last(kMaxReports) : all;
-  }
-  [[nodiscard]] const std::filesystem::path& FilePath() const { return filePath_; }
+    // Appends `report` with a "time" member to the file; keeps it as given.
+    void Append(nlohmann::ordered_json report);
+    // The latest reports, oldest first.
+    [[nodiscard]] std::span<const nlohmann::ordered_json> Reports() const {
+        const std::span<const nlohmann::ordered_json> all(reports_);
+        return all.size() > kMaxReports ? all.last(kMaxReports) : all;
+    }
+    [[nodiscard]] const std::filesystem::path& FilePath() const { return filePath_; }
 
- private:
-  std::filesystem::path filePath_;
-  const Clock& clock_;
-  std::ofstream file_;
-  bool fileFailed_ = false;
-  std::vector<nlohmann::ordered_json> reports_;
+private:
+    std::filesystem::path filePath_;
+    const Clock& clock_;
+    std::ofstream file_;
+    bool fileFailed_ = false;
+    std::vector<nlohmann::ordered_json> reports_;
 };
 
 }  // namespace platform

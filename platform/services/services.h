@@ -23,45 +23,45 @@ class KeyValueStore;
 class Clock;
 
 class Services {
- public:
-  Services() = delete;
+public:
+    Services() = delete;
 
-  [[nodiscard]] static AnalyticsService& Analytics();
-  [[nodiscard]] static RemoteConfigService& RemoteConfig();
-  [[nodiscard]] static AdService& Ads();
-  [[nodiscard]] static SocialService& Social();
-  [[nodiscard]] static DeviceServices& Device();
-  // The SDK key and ad units the game uses; the defaults until the host sets them.
-  [[nodiscard]] static const AdAccount& AdUnits();
-  // The queue every installed service delivers through.
-  [[nodiscard]] static MainThreadQueue& Queue();
+    [[nodiscard]] static AnalyticsService& Analytics();
+    [[nodiscard]] static RemoteConfigService& RemoteConfig();
+    [[nodiscard]] static AdService& Ads();
+    [[nodiscard]] static SocialService& Social();
+    [[nodiscard]] static DeviceServices& Device();
+    // The SDK key and ad units the game uses; the defaults until the host sets them.
+    [[nodiscard]] static const AdAccount& AdUnits();
+    // The queue every installed service delivers through.
+    [[nodiscard]] static MainThreadQueue& Queue();
 
-  static void SetAnalytics(std::unique_ptr<AnalyticsService> service);
-  static void SetRemoteConfig(std::unique_ptr<RemoteConfigService> service);
-  static void SetAds(std::unique_ptr<AdService> service);
-  static void SetSocial(std::unique_ptr<SocialService> service);
-  static void SetDevice(std::unique_ptr<DeviceServices> service);
-  static void SetAdUnits(AdAccount account);
+    static void SetAnalytics(std::unique_ptr<AnalyticsService> service);
+    static void SetRemoteConfig(std::unique_ptr<RemoteConfigService> service);
+    static void SetAds(std::unique_ptr<AdService> service);
+    static void SetSocial(std::unique_ptr<SocialService> service);
+    static void SetDevice(std::unique_ptr<DeviceServices> service);
+    static void SetAdUnits(AdAccount account);
 
-  // Destroys every installed service (their workers stop) and drops what the queue holds.
-  static void Reset();
+    // Destroys every installed service (their workers stop) and drops what the queue holds.
+    static void Reset();
 };
 
 struct ServiceEnvironment {
-  std::filesystem::path dataDir;  // analytics.jsonl goes here; empty keeps reports in memory
-  KeyValueStore* store = nullptr;  // keeps the device identifier; not owned
-  const Clock* clock = nullptr;    // report and fetch times; the system clock when null
-  std::uint64_t seed = 0;          // device identifier, fills and failures
+    std::filesystem::path dataDir;   // analytics.jsonl goes here; empty keeps reports in memory
+    KeyValueStore* store = nullptr;  // keeps the device identifier; not owned
+    const Clock* clock = nullptr;    // report and fetch times; the system clock when null
+    std::uint64_t seed = 0;          // device identifier, fills and failures
 };
 
 // The installed local services, for the host's settings and the simulator's dump.
 struct LocalServices {
-  LocalAnalytics& analytics;
-  LocalRemoteConfig& remoteConfig;
-  LocalAds& ads;
-  LocalSocial& social;
-  LocalDevice& device;
-  std::shared_ptr<ReportLog> reports;
+    LocalAnalytics& analytics;
+    LocalRemoteConfig& remoteConfig;
+    LocalAds& ads;
+    LocalSocial& social;
+    LocalDevice& device;
+    std::shared_ptr<ReportLog> reports;
 };
 
 // Installs the local implementations in Services. The host drains Services::Queue() once a

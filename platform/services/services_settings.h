@@ -17,13 +17,13 @@ namespace platform {
 inline constexpr std::string_view kServicesSettingsFileName = "services.json";
 
 struct ServicesSettings {
-  AnalyticsSettings analytics;
-  RemoteConfigSettings remoteConfig;
-  AdSettings ads;
-  DeviceSettings device;
-  SocialSettings social;
+    AnalyticsSettings analytics;
+    RemoteConfigSettings remoteConfig;
+    AdSettings ads;
+    DeviceSettings device;
+    SocialSettings social;
 
-  friend bool operator==(const ServicesSettings&, const ServicesSettings&) = default;
+    friend bool operator==(const ServicesSettings&, const ServicesSettings&) = default;
 };
 
 // A missing file gives the defaults, with a console line only when `required`. A file that is

@@ -21,19 +21,17 @@ inline constexpr int64_t kMaxTicks = 3'155'378'975'999'999'999;
 inline constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;
 
 struct CivilDateTime {
-  int year = 1;
-  int month = 1;  // 1..12
-  int day = 1;    // 1..31
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
+    int year = 1;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
 
-  friend bool operator==(const CivilDateTime&, const CivilDateTime&) = default;
+    friend bool operator==(const CivilDateTime&, const CivilDateTime&) = default;
 };
 
-[[nodiscard]] constexpr bool IsLeapYear(int year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+[[nodiscard]] constexpr bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 [[nodiscard]] int DaysInMonth(int year, int month);
 // True when every field is within range for a moment in years 1..9999.
 [[nodiscard]] bool IsValid(const CivilDateTime& civil);
@@ -46,40 +44,40 @@ struct CivilDateTime {
 [[nodiscard]] CivilDateTime CivilFromTicks(int64_t ticks);
 
 struct LocalDateTime {
-  int64_t localTicks = 0;
-  int64_t utcOffsetTicks = 0;  // local minus UTC, e.g. +1 h for UTC+01:00
+    int64_t localTicks = 0;
+    int64_t utcOffsetTicks = 0;  // local minus UTC, e.g. +1 h for UTC+01:00
 
-  [[nodiscard]] constexpr int64_t utcTicks() const { return localTicks - utcOffsetTicks; }
-  friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+    [[nodiscard]] constexpr int64_t utcTicks() const { return localTicks - utcOffsetTicks; }
+    friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
 class Clock {
- public:
-  virtual ~Clock() = default;
-  [[nodiscard]] virtual LocalDateTime Now() const = 0;
+public:
+    virtual ~Clock() = default;
+    [[nodiscard]] virtual LocalDateTime Now() const = 0;
 };
 
 // Real wall clock in the C library's local zone (TZ environment variable).
 class SystemClock final : public Clock {
- public:
-  [[nodiscard]] LocalDateTime Now() const override;
+public:
+    [[nodiscard]] LocalDateTime Now() const override;
 };
 
 // Time that only moves when the host says so, so headless runs repeat exactly.
 // The local reading advances uniformly; the offset follows the zone's rules for the
 // current local moment, so crossing a DST change shifts the UTC reading, not the local one.
 class SimulatedClock final : public Clock {
- public:
-  // Readings are kept within 0..kMaxTicks.
-  explicit SimulatedClock(int64_t startLocalTicks) { SetLocalTicks(startLocalTicks); }
+public:
+    // Readings are kept within 0..kMaxTicks.
+    explicit SimulatedClock(int64_t startLocalTicks) { SetLocalTicks(startLocalTicks); }
 
-  [[nodiscard]] LocalDateTime Now() const override;
-  // Rounds to whole ticks; non-finite values are ignored.
-  void Advance(double seconds);
-  void SetLocalTicks(int64_t localTicks) { localTicks_ = std::clamp(localTicks, int64_t{0}, kMaxTicks); }
+    [[nodiscard]] LocalDateTime Now() const override;
+    // Rounds to whole ticks; non-finite values are ignored.
+    void Advance(double seconds);
+    void SetLocalTicks(int64_t localTicks) { localTicks_ = std::clamp(localTicks, int64_t{0}, kMaxTicks); }
 
- private:
-  int64_t localTicks_ = 0;
+private:
+    int64_t localTicks_ = 0;
 };
 
 // Offset (in ticks) that the C library's local zone applies at the given local moment.

@@ -33,7 +33,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
             head = node->next;
             return node;
         }
-        return ::operator new(cls * kClassBytes);
+        return ::operator new(cls* kClassBytes);
     }
     return ::operator new(size);
 }

@@ -9,11 +9,11 @@
 namespace platform {
 
 struct TimeState {
-    double time = 0.0;           // scaled game time since start
-    double unscaledTime = 0.0;   // real time since start
-    double deltaTime = 0.0;      // scaled duration of this frame
+    double time = 0.0;          // scaled game time since start
+    double unscaledTime = 0.0;  // real time since start
+    double deltaTime = 0.0;     // scaled duration of this frame
     double unscaledDeltaTime = 0.0;
-    double fixedTime = 0.0;      // game time of the last fixed step
+    double fixedTime = 0.0;  // game time of the last fixed step
     double fixedAccumulator = 0.0;
     double timeScale = 1.0;
     double fixedDeltaTime = 0.02;

@@ -9,7 +9,20 @@
 namespace platform {
 
 enum class TweenKind : std::uint8_t {
-    Position, LocalPosition, Axis, LocalAxis, Jump, LocalJump, Rotate, LocalRotate, LookAt, Scale, Path, Float, Colour, Delay
+    Position,
+    LocalPosition,
+    Axis,
+    LocalAxis,
+    Jump,
+    LocalJump,
+    Rotate,
+    LocalRotate,
+    LookAt,
+    Scale,
+    Path,
+    Float,
+    Colour,
+    Delay
 };
 
 struct TweenData {
@@ -143,8 +156,8 @@ void TweenManager::Release(TweenData& d) {
 }
 
 std::size_t TweenManager::activeCount() const {
-    return static_cast<std::size_t>(std::count_if(active_.begin(), active_.end(),
-                                                  [](const TweenData* d) { return d && !d->killed; }));
+    return static_cast<std::size_t>(
+        std::count_if(active_.begin(), active_.end(), [](const TweenData* d) { return d && !d->killed; }));
 }
 
 void TweenManager::Begin(TweenData& d) {
@@ -219,7 +232,8 @@ void TweenManager::Apply(TweenData& d, float raw) {
         case TweenKind::LocalAxis: {
             Vec3 p = d.kind == TweenKind::Axis ? t.position() : t.localPosition();
             p[d.axis] = d.from[d.axis] + (d.to[d.axis] - d.from[d.axis]) * e;
-            if (d.kind == TweenKind::Axis) t.SetPosition(p); else t.SetLocalPosition(p);
+            if (d.kind == TweenKind::Axis) t.SetPosition(p);
+            else t.SetLocalPosition(p);
             break;
         }
         case TweenKind::Jump:
@@ -230,7 +244,8 @@ void TweenManager::Apply(TweenData& d, float raw) {
             const float s = span - std::floor(std::min(span, static_cast<float>(std::max(1, d.jumps)) - 1e-6f));
             p.y += 4.0f * d.height * s * (1.0f - s);
             if (e >= 1.0f) p = to;
-            if (d.kind == TweenKind::Jump) t.SetPosition(p); else t.SetLocalPosition(p);
+            if (d.kind == TweenKind::Jump) t.SetPosition(p);
+            else t.SetLocalPosition(p);
             break;
         }
         case TweenKind::Rotate:
@@ -241,7 +256,8 @@ void TweenManager::Apply(TweenData& d, float raw) {
             } else {
                 q = EulerToQuat(from + (to - from) * e);
             }
-            if (d.kind == TweenKind::Rotate) t.SetRotation(q); else t.SetLocalRotation(q);
+            if (d.kind == TweenKind::Rotate) t.SetRotation(q);
+            else t.SetLocalRotation(q);
             if (d.rotateMode == RotateMode::FastBeyond360 && d.kind == TweenKind::LocalRotate)
                 t.SetLocalEulerAngles(from + (to - from) * e);
             break;
@@ -452,7 +468,8 @@ Tween Float(ObjectHandle owner, std::function<float()> get, std::function<void(f
     d.duration = duration;
     return TweenManager::HandleOf(d);
 }
-Tween ColorTo(ObjectHandle owner, std::function<Color()> get, std::function<void(Color)> set, Color to, float duration) {
+Tween ColorTo(ObjectHandle owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
+              float duration) {
     TweenData& d = World::Current().tweens().Create(owner);
     d.kind = TweenKind::Colour;
     d.getColour = std::move(get);

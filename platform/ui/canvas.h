@@ -2,8 +2,8 @@
 // A canvas below another canvas is nested: it lays out and sorts with its root.
 #pragma once
 
-#include "platform/math/types.h"
 #include <vector>
+#include "platform/math/types.h"
 
 #include "platform/scene/component.h"
 

@@ -19,7 +19,7 @@ public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.0f;  // 0 follows the width, 1 the height
-    float scaleFactor = 1.0f;          // ConstantPixelSize only
+    float scaleFactor = 1.0f;         // ConstantPixelSize only
 
     // For the current screen size.
     [[nodiscard]] float ComputeScaleFactor() const;

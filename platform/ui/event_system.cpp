@@ -26,7 +26,8 @@ bool IsHitTarget(const GameObject& object) {
 }
 
 // Pre-order is draw order, so hits land bottom first.
-void CollectHits(GameObject& object, const UiFrame& parentFrame, bool isRoot, Vec2 point, std::vector<GameObject*>& hits) {
+void CollectHits(GameObject& object, const UiFrame& parentFrame, bool isRoot, Vec2 point,
+                 std::vector<GameObject*>& hits) {
     if (!object.activeInHierarchy()) return;
     if (!isRoot) {
         if (const auto* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;

@@ -17,7 +17,8 @@ Rect UiFrame::ToScreen() const {
 
 UiFrame ScreenFrame(float scaleFactor) {
     UiFrame frame;
-    frame.local = {Vec2{0.0f}, Vec2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())} / scaleFactor};
+    frame.local = {Vec2{0.0f},
+                   Vec2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())} / scaleFactor};
     frame.pixelsPerUnit = scaleFactor;
     return frame;
 }

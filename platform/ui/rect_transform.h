@@ -29,7 +29,7 @@ struct Rect {
 
 // An element's own space placed in its root canvas: canvasPoint = offset + scale * localPoint.
 struct UiFrame {
-    Rect local;              // the element's rect around its pivot, in its own units
+    Rect local;  // the element's rect around its pivot, in its own units
     Vec2 scale{1.0f};
     Vec2 offset{0.0f};
     float pixelsPerUnit = 1.0f;  // the root canvas's scale factor

@@ -65,13 +65,15 @@ void FieldCodec<UiEvent>::Read(const Json& v, UiEvent& out, LoadContext& ctx) {
         }
         const auto target = call.find("target");
         const auto method = call.find("method");
-        if (target == call.end() || !target->is_string()) ctx.Fail("a listener needs \"target\": the path of an object");
+        if (target == call.end() || !target->is_string())
+            ctx.Fail("a listener needs \"target\": the path of an object");
         if (method == call.end() || !method->is_string() || method->get_ref<const std::string&>().empty())
             ctx.Fail("a listener needs \"method\": a method name");
         ctx.Defer([event = &out, path = target->get<std::string>(), name = method->get<std::string>()](LoadContext& c) {
             GameObject* object = c.FindByPath(path);
             if (!object) c.Fail("no object at '" + path + "'");
-            if (!FindMethodOwner(*object, name)) c.Fail("no component of the object at '" + path + "' has a method '" + name + "'");
+            if (!FindMethodOwner(*object, name))
+                c.Fail("no component of the object at '" + path + "' has a method '" + name + "'");
             event->AddPersistentCall(object->handle(), name);
         });
     }

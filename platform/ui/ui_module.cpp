@@ -65,9 +65,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Custom("fillAmount", ReadFillAmount)
         .Field("cornerRadius", &Image::cornerRadius)
         .Field<bool>("raycastTarget", &Image::raycastTarget);
-    registry.Register<Button>("Button")
-        .Field("interactable", &Button::interactable)
-        .Field("onClick", &Button::onClick);
+    registry.Register<Button>("Button").Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
     registry.Register<EventSystem>("EventSystem");
 }
 

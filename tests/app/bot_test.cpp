@@ -68,8 +68,7 @@ struct FightRow {
 std::vector<FightRow> ReadFightRows(const std::string& text) {
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line) && line.rfind("level", 0) != 0) {
-    }
+    while (std::getline(in, line) && line.rfind("level", 0) != 0) {}
     std::vector<FightRow> rows;
     while (std::getline(in, line)) {
         std::istringstream row(line);
@@ -128,20 +127,19 @@ TEST(BotTest, AutoplayIsRepeatable) {
 }
 
 TEST(BotTest, BadOptionsAreUsageErrors) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--levels", "0"},
-                                                 std::vector<std::string>{"--dt", "2"},
-                                                 std::vector<std::string>{"--levels"},
-                                                 std::vector<std::string>{"--speed", "3"},
-                                                 std::vector<std::string>{"--player", "good"},
-                                                 std::vector<std::string>{"--players", "bot,"},
-                                                 std::vector<std::string>{"--players", "bot", "--data-dir", "x"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--levels", "0"}, std::vector<std::string>{"--dt", "2"},
+          std::vector<std::string>{"--levels"}, std::vector<std::string>{"--speed", "3"},
+          std::vector<std::string>{"--player", "good"}, std::vector<std::string>{"--players", "bot,"},
+          std::vector<std::string>{"--players", "bot", "--data-dir", "x"}}) {
         std::ostringstream out, err;
-        EXPECT_EQ(RunCommandLine([&] {
-                      std::vector<std::string> all{"autoplay"};
-                      all.insert(all.end(), args.begin(), args.end());
-                      return all;
-                  }(),
-                                 out, err),
+        EXPECT_EQ(RunCommandLine(
+                      [&] {
+                          std::vector<std::string> all{"autoplay"};
+                          all.insert(all.end(), args.begin(), args.end());
+                          return all;
+                      }(),
+                      out, err),
                   2)
             << args[0];
     }

@@ -45,7 +45,7 @@ TEST(ShotCommand, WritesAPictureOfTheSimulatedMomentAtTheScreenSize) {
     platform::testing::TempDir dir;
     const auto png = dir.path() / "level.png";
     ASSERT_EQ(RunThrong(dir.path(), "SDL_VIDEODRIVER=offscreen",
-                  "shot --level 1 --seconds 1 --size 180x320 --stats --out " + png.string()),
+                        "shot --level 1 --seconds 1 --size 180x320 --stats --out " + png.string()),
               0)
         << Slurp(dir.path() / "err.txt");
     EXPECT_NE(Slurp(dir.path() / "out.txt").find(" draw calls, "), std::string::npos);
@@ -148,12 +148,13 @@ TEST(WindowCommand, WithNoDisplayItSaysSoOnceAndPlaysHeadless) {
     platform::testing::TempDir dir;
     const auto dump = dir.path() / "dump.json";
     ASSERT_EQ(RunThrong(dir.path(),
-                  "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir.path().string(),
-                  "--dump " + dump.string()),
+                        "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir.path().string(),
+                        "--dump " + dump.string()),
               2)
         << "a bare option is no command";
-    ASSERT_EQ(RunThrong(dir.path(), "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir.path().string(),
-                  "window --dump " + dump.string()),
+    ASSERT_EQ(RunThrong(dir.path(),
+                        "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir.path().string(),
+                        "window --dump " + dump.string()),
               0)
         << Slurp(dir.path() / "err.txt");
     const std::string said = Slurp(dir.path() / "err.txt");
@@ -189,7 +190,9 @@ TEST(DocsExamples, EveryCommandAndInputFileRuns) {
                 const auto input = dir.path() / ("input" + std::to_string(++inputs) + ".json");
                 const auto dump = dir.path() / "dump.json";
                 std::ofstream(input) << block;
-                ASSERT_EQ(RunThrong(dir.path(), "", "sim --seconds 10 --input " + input.string() + " --dump " + dump.string()), 0)
+                ASSERT_EQ(RunThrong(dir.path(), "",
+                                    "sim --seconds 10 --input " + input.string() + " --dump " + dump.string()),
+                          0)
                     << where << Slurp(dir.path() / "err.txt");
                 EXPECT_EQ(Slurp(dir.path() / "err.txt"), "") << where;
                 const Json result = Json::parse(Slurp(dump));
@@ -201,13 +204,15 @@ TEST(DocsExamples, EveryCommandAndInputFileRuns) {
             std::istringstream lines(block);
             while (std::getline(lines, line)) {
                 if (!line.starts_with("throng ")) continue;
-                const std::string args = line.substr(7, line.find(" #") == std::string::npos ? std::string::npos : line.find(" #") - 7);
+                const std::string args =
+                    line.substr(7, line.find(" #") == std::string::npos ? std::string::npos : line.find(" #") - 7);
                 ++commands;
-                const std::string command = "cd " + dir.path().string() + " && SDL_VIDEODRIVER=offscreen " THRONG_BINARY " " +
-                                            args + " >" + (dir.path() / "out.txt").string() + " 2>" +
-                                            (dir.path() / "err.txt").string();
+                const std::string command =
+                    "cd " + dir.path().string() + " && SDL_VIDEODRIVER=offscreen " THRONG_BINARY " " + args + " >" +
+                    (dir.path() / "out.txt").string() + " 2>" + (dir.path() / "err.txt").string();
                 const int status = std::system(command.c_str());
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line << "\n" << Slurp(dir.path() / "err.txt");
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line << "\n"
+                                                                           << Slurp(dir.path() / "err.txt");
             }
         }
     }

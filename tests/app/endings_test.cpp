@@ -58,9 +58,7 @@ protected:
         }
         app.Frame();
     }
-    static PopupWin& Win() {
-        return *GameUIManager::Instance->popupWin.get()->GetComponent<PopupWin>();
-    }
+    static PopupWin& Win() { return *GameUIManager::Instance->popupWin.get()->GetComponent<PopupWin>(); }
     // The level-result records, interstitial outcomes and unlock property, in the order posted.
     static std::vector<std::string> Results(const Json& dump) {
         std::vector<std::string> out;
@@ -215,9 +213,9 @@ TEST_F(EndingsTest, TheCameraStaysBehindTheCrowdFromTheFightToTheCastle) {
 }
 
 TEST(PopupWinZones, BoundariesBelongToTheZoneWrittenForThem) {
-    const std::pair<float, int> cases[] = {{-300, 2}, {-198, 2}, {-197.9f, 3}, {-98, 3}, {-97.9f, 4}, {-28, 4},
-                                           {-27.9f, 5}, {0, 5}, {35.9f, 5}, {36, 4}, {105.9f, 4}, {106, 3},
-                                           {206.9f, 3}, {207, 2}, {320, 2}};
+    const std::pair<float, int> cases[] = {{-300, 2},   {-198, 2},   {-197.9f, 3}, {-98, 3},   {-97.9f, 4},
+                                           {-28, 4},    {-27.9f, 5}, {0, 5},       {35.9f, 5}, {36, 4},
+                                           {105.9f, 4}, {106, 3},    {206.9f, 3},  {207, 2},   {320, 2}};
     for (const auto& [x, m] : cases) EXPECT_EQ(PopupWin::MultiplierAt(x), m) << x;
 }
 

@@ -69,9 +69,9 @@ TEST_F(RefusalsTest, CountsAboveTheGamesCeilingsAreRefusedAtTheirField) {
                          Case{"EnemyGroupController", "countEnemy", -1, "expected 0 to 200, found -1"},
                          Case{"PortalController", "totalCount", 3001, "to 3000, found 3001"},
                          Case{"PortalController", "totalCount", 3000, ""}}) {
-        const std::string file = File("count.json", std::string(R"({"children":[{},{"components":[{"type":")") +
-                                                        c.component + R"(",")" + c.field +
-                                                        "\":" + std::to_string(c.count) + "}]}]}");
+        const std::string file =
+            File("count.json", std::string(R"({"children":[{},{"components":[{"type":")") + c.component + R"(",")" +
+                                   c.field + "\":" + std::to_string(c.count) + "}]}]}");
         const Result r = Run({"levels", "check", file});
         const std::string at = file + ": /children/1/components/0/" + c.field + ": ";
         if (*c.says) {
@@ -145,7 +145,8 @@ TEST_F(RefusalsTest, ASaveThatFailsIsSaidAndTheRunFails) {
             const Result r = Run(args);
             EXPECT_EQ(r.code, 1) << args[0] << "\n" << r.err;
             EXPECT_NE(r.err.find("Prefs: could not save '"), std::string::npos) << args[0] << "\n" << r.err;
-            EXPECT_NE(r.err.find("throng " + args[0] + ": the last save did not reach " + store + ": "), std::string::npos)
+            EXPECT_NE(r.err.find("throng " + args[0] + ": the last save did not reach " + store + ": "),
+                      std::string::npos)
                 << r.err;
             if (args[0] == "autoplay") {
                 EXPECT_NE(r.out.find(", not on disk)"), std::string::npos) << r.out;
@@ -208,13 +209,20 @@ TEST_F(RefusalsTest, TheDumpEscapesStoredBytesThatAreNotUtf8) {
     ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream in(dump);
     const auto json = nlohmann::ordered_json::parse(in);
-    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(json["store"]["text" + std::to_string(i)], cases[i].dumped);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(json["store"]["text" + std::to_string(i)], cases[i].dumped);
     EXPECT_EQ(json["store"]["key \\xFF"], "value");
 }
 
 TEST_F(RefusalsTest, CommandLineHabitsAreAnswered) {
-    for (const auto& args : {std::vector<std::string>{"-h"}, {"--help"}, {"sim", "-h"}, {"autoplay", "--help"},
-                             {"prefs", "-h"}, {"levels", "--help"}, {"shot", "-h"}, {"window", "--help"}}) {
+    for (const auto& args : {std::vector<std::string>{"-h"},
+                             {"--help"},
+                             {"sim", "-h"},
+                             {"autoplay", "--help"},
+                             {"prefs", "-h"},
+                             {"levels", "--help"},
+                             {"shot", "-h"},
+                             {"window", "--help"}}) {
         std::ostringstream out, err;
         EXPECT_EQ(RunCommandLine(args, out, err), 0) << args.back() << err.str();
         EXPECT_EQ(out.str().rfind("usage: throng", 0), 0u) << out.str();
@@ -241,7 +249,8 @@ TEST_F(RefusalsTest, CommandLineHabitsAreAnswered) {
     EXPECT_EQ(Run({"sim", "--services", (dir() / "absent.json").string(), "--seconds", "0"}).code, 1);
     const Result broken = Run({"sim", "--services", File("services.json", "{not json"), "--seconds", "0"});
     EXPECT_EQ(broken.code, 1);
-    EXPECT_NE(broken.err.find("throng sim: " + (dir() / "services.json").string() + ": "), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("throng sim: " + (dir() / "services.json").string() + ": "), std::string::npos)
+        << broken.err;
 }
 
 TEST_F(RefusalsTest, PrefsKeepsANumberANumberAndReadsNoStoreIntoBeing) {

@@ -25,8 +25,8 @@ TEST_F(SimTest, LevelsAssembleTheirLayoutWithTheCastleAndTheBossOrSquad) {
         int layout;
         bool boss;
     };
-    for (const Case c : {Case{0, 1, false}, Case{2, 3, true}, Case{11, 12, true}, Case{12, 1, false},
-                         Case{14, 3, true}, Case{-1, 12, true}}) {
+    for (const Case c : {Case{0, 1, false}, Case{2, 3, true}, Case{11, 12, true}, Case{12, 1, false}, Case{14, 3, true},
+                         Case{-1, 12, true}}) {
         RunOptions o = Options(3.0);
         o.dataDir.clear();  // a fresh temporary folder each time
         o.level = c.level;

@@ -8,8 +8,8 @@
 #include "app/game_app.h"
 #include "crowd/player_controller.h"
 #include "support/allocation_counter.h"
-#include "ui/game_ui_manager.h"
 #include "support/sim_fixture.h"
+#include "ui/game_ui_manager.h"
 
 namespace {
 

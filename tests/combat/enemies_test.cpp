@@ -9,9 +9,9 @@
 #include "combat_fixture.h"
 #include "core/database.h"
 #include "platform/anim/animator.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace combat_test {
 namespace {
@@ -19,8 +19,9 @@ namespace {
 class EnemiesTest : public CombatFixture {
 protected:
     GameObject& Group(int count, float radius, Vec3 at) {
-        return SpawnInline(R"({"name": "Group", "position": [)" + std::to_string(at.x) + "," + std::to_string(at.y) + "," +
-                               std::to_string(at.z) + R"(], "components": [{"type": "EnemyGroupController", "countEnemy": )" +
+        return SpawnInline(R"({"name": "Group", "position": [)" + std::to_string(at.x) + "," + std::to_string(at.y) +
+                               "," + std::to_string(at.z) +
+                               R"(], "components": [{"type": "EnemyGroupController", "countEnemy": )" +
                                std::to_string(count) + R"(, "radius": )" + std::to_string(radius) + "}]}",
                            at);
     }
@@ -42,7 +43,8 @@ TEST_F(EnemiesTest, GroupsStartOnARingThatClosesInForOneSecondThenStands) {
         ASSERT_EQ(g.transform().childCount(), c.count);
         for (int i = 0; i < c.count; ++i) {
             const float a = static_cast<float>(i) * 3.1415927f * 2.0f / static_cast<float>(c.count);
-            ExpectNear(g.transform().GetChild(i)->position(), {3 + std::cos(a) * c.radius, 0, 20 + std::sin(a) * c.radius});
+            ExpectNear(g.transform().GetChild(i)->position(),
+                       {3 + std::cos(a) * c.radius, 0, 20 + std::sin(a) * c.radius});
             ExpectNear(g.transform().GetChild(i)->gameObject().GetComponent<NavAgent>()->destination(), {3, 0, 20});
         }
         // One second in, each is told to stop where it has got to.
@@ -97,7 +99,8 @@ TEST_F(EnemiesTest, EnemiesTheCrowdHasPassedOrThatSeeTheEndingStandDownForGood) 
     player->transform().SetPosition({0, 0, 0});
     Marker({2, 0, 1});
     Step(2);
-    EXPECT_FALSE(g.transform().GetChild(0)->gameObject().GetComponent<NavAgent>()->enabled()) << "standing down is final";
+    EXPECT_FALSE(g.transform().GetChild(0)->gameObject().GetComponent<NavAgent>()->enabled())
+        << "standing down is final";
 }
 
 TEST_F(EnemiesTest, TheSquadFillsItsStaggeredGridFromTheCentreAndRegistersItself) {
@@ -109,13 +112,17 @@ TEST_F(EnemiesTest, TheSquadFillsItsStaggeredGridFromTheCentreAndRegistersItself
     const float full[] = {0, -0.3f, 0.3f, -0.6f, 0.6f, -0.9f, 0.9f, -1.2f, 1.2f};
     const float staggered[] = {0.15f, -0.15f, 0.45f, -0.45f, 0.75f, -0.75f, 1.05f, -1.05f};
     for (int r = 0; r < 4; ++r) {
-        for (int k = 0; k < 9; ++k) ExpectNear(s->listEndingPos[static_cast<std::size_t>(17 * r + k)], {full[k], 0, 0.5f * static_cast<float>(r)});
+        for (int k = 0; k < 9; ++k)
+            ExpectNear(s->listEndingPos[static_cast<std::size_t>(17 * r + k)],
+                       {full[k], 0, 0.5f * static_cast<float>(r)});
         for (int k = 0; k < 8; ++k)
-            ExpectNear(s->listEndingPos[static_cast<std::size_t>(17 * r + 9 + k)], {staggered[k], 0, 0.5f * static_cast<float>(r) + 0.25f});
+            ExpectNear(s->listEndingPos[static_cast<std::size_t>(17 * r + 9 + k)],
+                       {staggered[k], 0, 0.5f * static_cast<float>(r) + 0.25f});
     }
     ASSERT_EQ(s->listEnemyEnding.size(), 70u);
     ExpectNear(s->listEnemyEnding[9]->transform().localPosition(), {0.15f, 0, 0.25f});
-    for (int i : {67, 68, 69}) ExpectNear(s->listEnemyEnding[static_cast<std::size_t>(i)]->transform().localPosition(), {-1.05f, 0, 1.75f});
+    for (int i : {67, 68, 69})
+        ExpectNear(s->listEnemyEnding[static_cast<std::size_t>(i)]->transform().localPosition(), {-1.05f, 0, 1.75f});
 }
 
 TEST_F(EnemiesTest, ASquadEnemySurvivesSevenBulletsAndTheEighthKillsIt) {
@@ -153,7 +160,10 @@ TEST_F(EnemiesTest, SquadEnemiesStopAimingOnceNoMemberIsLeft) {
     EXPECT_EQ(ActiveFromPool("Prefabs/3D/Shoot/Bullet Enemy"), 3) << "each turned and fired once";
     player->listChars.clear();
     Seconds(1.5);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(squad.transform().GetChild(i)->gameObject().GetComponent<EnemyEndingController>()->runningRoutineCount(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(
+            squad.transform().GetChild(i)->gameObject().GetComponent<EnemyEndingController>()->runningRoutineCount(),
+            0);
 }
 
 TEST_F(EnemiesTest, TheBossTakesTheLookAndHitPointsOfItsStage) {
@@ -178,7 +188,8 @@ TEST_F(EnemiesTest, TheBossTakesTheLookAndHitPointsOfItsStage) {
         boss.SetActive(false);
     }
     Database::instance->database.currentLevel = 11;
-    GameObject& short_ = SpawnInline(R"({"name": "Boss", "components": [{"type": "BossController", "arHP": [5, 6]}]})", {0, 0, 0});
+    GameObject& short_ =
+        SpawnInline(R"({"name": "Boss", "components": [{"type": "BossController", "arHP": [5, 6]}]})", {0, 0, 0});
     EXPECT_EQ(short_.GetComponent<BossController>()->maxHP, 50) << "no entry for stage 3: keeps its own";
 }
 

@@ -68,9 +68,9 @@ TEST_F(DatabaseTest, DaysSinceTheFirstStartAreWholeDaysTruncated) {
         int expected;
     };
     // Now is 12/01/2026 09:00:00.
-    for (const Case c : {Case{"11/30/2026 03:00:00", 1},    // 30 hours
-                         Case{"11/29/2026 09:01:00", 1},    // 47 h 59 min
-                         Case{"11/29/2026 09:00:00", 2},    // 48 hours
+    for (const Case c : {Case{"11/30/2026 03:00:00", 1},      // 30 hours
+                         Case{"11/29/2026 09:01:00", 1},      // 47 h 59 min
+                         Case{"11/29/2026 09:00:00", 2},      // 48 hours
                          Case{"12/02/2026 09:00:00", -1}}) {  // clock set back a day
         Console::Clear();
         Prefs::DeleteAll();
@@ -227,7 +227,8 @@ TEST_F(DatabaseTest, AnOldTextWhoseBackupFailedIsKeptBeforeASaveReplacesIt) {
         engine.store->SetReadOnly(false);
         db.SaveData();
         bool kept = false;
-        for (const StoreEntry& e : engine.store->Entries()) kept |= e.key.starts_with("DATABASE_BACKUP_") && e.value == stored;
+        for (const StoreEntry& e : engine.store->Entries())
+            kept |= e.key.starts_with("DATABASE_BACKUP_") && e.value == stored;
         EXPECT_TRUE(kept) << stored;
         EXPECT_NE(Prefs::GetString("DATABASE"), stored) << "the save after the backup did not go through";
         engine.world.DestroyAll();

@@ -1,7 +1,7 @@
 // Splatter decals: kept up to the manager's cap, then the oldest is placed again, looking as a
 // new one would, without allocating.
-#include "combat/combat_fixture.h"
 #include "core/death_effects.h"
+#include "combat/combat_fixture.h"
 #include "platform/render/sprite_renderer.h"
 #include "tests/support/allocation_counter.h"
 
@@ -61,7 +61,8 @@ TEST_F(DecalRingTest, AFullRingPlacesDecalsWithoutAllocating) {
     gm->maxSplatters = 50;
     auto deaths = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            death_effects::SpawnSplatter({0.1f * static_cast<float>(i), 0, 0}, i % 2 ? std::optional(kTint) : std::nullopt);
+            death_effects::SpawnSplatter({0.1f * static_cast<float>(i), 0, 0},
+                                         i % 2 ? std::optional(kTint) : std::nullopt);
             if (i % 10 == 9) Step(1);
         }
     };

@@ -70,9 +70,25 @@ int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f))
 int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 
 // Version 1 methods only: the store keeps a rollback journal, no shared memory, no mapping.
-const sqlite3_io_methods kMethods = {1,        Close,           Read,       Write,       Truncate, Sync, FileSize, Lock,
-                                     Unlock,   CheckReservedLock, FileControl, SectorSize, DeviceCharacteristics,
-                                     nullptr,  nullptr,         nullptr,    nullptr,     nullptr,  nullptr};
+const sqlite3_io_methods kMethods = {1,
+                                     Close,
+                                     Read,
+                                     Write,
+                                     Truncate,
+                                     Sync,
+                                     FileSize,
+                                     Lock,
+                                     Unlock,
+                                     CheckReservedLock,
+                                     FileControl,
+                                     SectorSize,
+                                     DeviceCharacteristics,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<KillingFile*>(f);
@@ -166,7 +182,8 @@ Reopened Reopen(const std::string& file) {
     Console::Clear();
     Reopened r;
     KeyValueStore store(file);
-    for (std::string_view line : Console::Lines()) r.movedAside |= line.find("not a readable store") != std::string_view::npos;
+    for (std::string_view line : Console::Lines())
+        r.movedAside |= line.find("not a readable store") != std::string_view::npos;
     if (store.HasKey("DATABASE")) {
         GameData record;
         if (GameData::Parse(store.GetString("DATABASE"), record)) {
@@ -202,7 +219,8 @@ protected:
             EXPECT_EQ(r.record->currentCoin, r.record->currentLevel * kCoinsPerLevel);
         }
         EXPECT_GE(now, before) << "the level went back";
-        EXPECT_TRUE(now == committed || now == committed + 1) << "reopened level " << now << ", last committed " << committed;
+        EXPECT_TRUE(now == committed || now == committed + 1)
+            << "reopened level " << now << ", last committed " << committed;
         return now;
     }
 
@@ -231,7 +249,8 @@ TEST_F(SaveKillTest, ARunningStoreKeepsTheLastCommittedOrTheNextRecordAfterEvery
     std::int32_t level = -1;
     for (int round = 0; round < rounds; ++round) {
         const long op = round < kOperationKills ? round + 1 : 0;
-        SCOPED_TRACE(op ? "killed before file operation " + std::to_string(op) : "killed at random, round " + std::to_string(round));
+        SCOPED_TRACE(op ? "killed before file operation " + std::to_string(op)
+                        : "killed at random, round " + std::to_string(round));
         level = KillAndCheck(op, level, std::chrono::microseconds(delayMicros(random)));
         if (HasFailure()) return;
     }

@@ -26,7 +26,8 @@ protected:
             const Vec3 muzzle = m.transform().GetChild(2)->position();
             for (GameObject* b : PoolObjects(kBullet)) {
                 const Vec3 d = b->transform().position() - muzzle;
-                if (b->activeSelf() && d.x * d.x + d.y * d.y + d.z * d.z < 1e-8f) times.push_back(engine.world.time().time);
+                if (b->activeSelf() && d.x * d.x + d.y * d.y + d.z * d.z < 1e-8f)
+                    times.push_back(engine.world.time().time);
             }
         }
         return times;

@@ -75,12 +75,16 @@ TEST_F(CrowdSimTest, TheLevelMapShowsTwoLevelsEitherSide) {
     const auto badge = [](const char* n, bool passed, bool boss, bool current, bool blank) {
         return Json{{"number", n}, {"passed", passed}, {"boss", boss}, {"current", current}, {"blank", blank}};
     };
-    for (const Case& c : {Case{0, "Level 1", {badge("-1", false, false, false, true), badge("0", false, false, false, true),
-                                               badge("1", false, false, true, false), badge("2", false, false, false, false),
-                                               badge("3", false, true, false, false)}},
-                          Case{6, "Level 7", {badge("5", true, false, false, false), badge("6", true, true, false, false),
-                                               badge("7", false, false, true, false), badge("8", false, false, false, false),
-                                               badge("9", false, true, false, false)}}}) {
+    for (const Case& c : {Case{0,
+                               "Level 1",
+                               {badge("-1", false, false, false, true), badge("0", false, false, false, true),
+                                badge("1", false, false, true, false), badge("2", false, false, false, false),
+                                badge("3", false, true, false, false)}},
+                          Case{6,
+                               "Level 7",
+                               {badge("5", true, false, false, false), badge("6", true, true, false, false),
+                                badge("7", false, false, true, false), badge("8", false, false, false, false),
+                                badge("9", false, true, false, false)}}}) {
         const Json game = Run(2.5, Json::array(), c.level)["game"];
         EXPECT_EQ(game["textLevel"], c.title);
         EXPECT_EQ(game["textCoin"], "0");

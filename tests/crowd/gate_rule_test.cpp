@@ -21,8 +21,8 @@ struct Row {
     std::int32_t operand;
     std::string_view label;
     std::int32_t count;
-    std::int64_t change;      // members that join (negative: leave) that half
-    std::int64_t centre;      // members a gate on the centre line adds
+    std::int64_t change;  // members that join (negative: leave) that half
+    std::int64_t centre;  // members a gate on the centre line adds
 };
 const Row kRows[] = {
     {TypeCalculate::Plus, "+", 10, "+10", 3, 10, 10},

@@ -34,7 +34,8 @@ TEST_F(LevelCheckTest, EachBrokenDraftIsReportedAtItsFileAndJsonPath) {
              Case{"end_without_squad.json", "/children/1/children/0: the end point's first child must be the squad"},
              Case{"unknown_component.json", "/children/0/children/0/components/1: unknown component 'PortalControler'"},
              Case{"unknown_field.json",
-                  "/children/1/children/0/components/0/enemyCount: unknown field 'enemyCount' of EnemyGroupEndingController"},
+                  "/children/1/children/0/components/0/enemyCount: unknown field 'enemyCount' of "
+                  "EnemyGroupEndingController"},
              Case{"wrong_type.json", "/children/0/children/1/components/0/totalCount: expected a whole number"},
          }) {
         const std::vector<std::string> problems = CheckLevelFile(Fixture(c.file));
@@ -55,9 +56,10 @@ TEST_F(LevelCheckTest, TheTwelveLayoutsPass) {
 
 TEST_F(LevelCheckTest, TheCommandPrintsOneLinePerProblemAndFailsOnAny) {
     std::ostringstream out, err;
-    EXPECT_EQ(RunCommandLine({"levels", "check", Fixture("valid.json"), Fixture("no_boss.json"), Fixture("wrong_type.json")},
-                             out, err),
-              1);
+    EXPECT_EQ(
+        RunCommandLine({"levels", "check", Fixture("valid.json"), Fixture("no_boss.json"), Fixture("wrong_type.json")},
+                       out, err),
+        1);
     std::istringstream lines(err.str());
     std::string line;
     int count = 0;
@@ -76,7 +78,8 @@ TEST_F(LevelCheckTest, TheCommandPrintsOneLinePerProblemAndFailsOnAny) {
 TEST_F(LevelCheckTest, TheSimulatorRefusesABrokenDraftWithTheCheckersMessage) {
     std::ostringstream out, err;
     EXPECT_EQ(RunSim({"--layout", Fixture("gate_at_centre.json"), "--seconds", "1"}, out, err), 1);
-    EXPECT_EQ(err.str().rfind("throng sim: " + Fixture("gate_at_centre.json") + ": /children/0/children/1/position: ", 0), 0u)
+    EXPECT_EQ(
+        err.str().rfind("throng sim: " + Fixture("gate_at_centre.json") + ": /children/0/children/1/position: ", 0), 0u)
         << err.str();
     std::ostringstream out2, err2;
     EXPECT_EQ(RunSim({"--layout", Fixture("valid.json"), "--seconds", "1"}, out2, err2), 0) << err2.str();

@@ -1,6 +1,6 @@
 // Revenue reports against the threshold, and the milestones of the ad counts.
-#include "service_fixture.h"
 #include "services/ad_revenue.h"
+#include "service_fixture.h"
 #include "services/data_manager.h"
 #include "services/tracker_controller.h"
 
@@ -38,8 +38,9 @@ TEST_F(AdRevenueTest, TheRunningTotalIsReportedOnceItReachesTheThreshold) {
     EXPECT_NEAR(threshold[0]["value"].get<double>(), 0.12, 1e-6);
     const auto paid = EventsNamed("paid_ad_impression");
     ASSERT_EQ(paid.size(), 3u);
-    EXPECT_EQ(paid[2].dump(),
-              R"({"ad_unit":"00000000000000a1","ad_format":"INTER","ad_network":"SimNet","currency":"usd","value":0.05})");
+    EXPECT_EQ(
+        paid[2].dump(),
+        R"({"ad_unit":"00000000000000a1","ad_format":"INTER","ad_network":"SimNet","currency":"usd","value":0.05})");
     EXPECT_EQ(Events().back(), "paid_ad_impression") << "the threshold report comes first";
 }
 
@@ -93,7 +94,8 @@ TEST_F(AdRevenueTest, InterstitialMilestonesByCountDayAndSession) {
         CountInterstitialCompleted(record, c.day);
         EXPECT_EQ(record.countFullAds, c.count);
         const auto events = Events();
-        EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(before), events.end()), c.milestones)
+        EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(before), events.end()),
+                  c.milestones)
             << "count " << c.count << " day " << c.day;
     }
     GameData saturated;
@@ -125,7 +127,8 @@ TEST_F(AdRevenueTest, RewardMilestonesAndBareCountEvents) {
         CountRewardEarned(record, c.day, c.firstSession);
         EXPECT_EQ(record.countRewardAds, c.count);
         const auto events = Events();
-        EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(before), events.end()), c.events)
+        EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(before), events.end()),
+                  c.events)
             << "count " << c.count << " day " << c.day;
     }
 }

@@ -48,8 +48,9 @@ TEST_F(AdsManagerTest, AnInterstitialRunsItsCallbackOnceAfterItClosesAndStartsTh
     EXPECT_EQ(volumeWhileShown, 0.0f);
     EXPECT_EQ(AudioListener::volume(), 1.0f);
     EXPECT_EQ(db->database.countFullAds, 1);
-    EXPECT_EQ(AdStatuses(), std::vector<std::string>{
-                                R"({"action_name":"_force_ads","status_Ad_position":"Next Level","status_result":"_succeed"})"});
+    EXPECT_EQ(AdStatuses(),
+              std::vector<std::string>{
+                  R"({"action_name":"_force_ads","status_Ad_position":"Next Level","status_result":"_succeed"})"});
     EXPECT_EQ(Count("InterstitialAdClosedEvent_Next Level"), 1);
     EXPECT_EQ(Count("paid_ad_impression"), 2) << "the banner's and the interstitial's";
 
@@ -116,8 +117,10 @@ TEST_F(AdsManagerTest, AnInterstitialNotLoadedReportsAndTheGameGoesOn) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(Count("InterstitialNotReady_InternetReady"), 1);
     EXPECT_EQ(Count("InterstitialNotReady"), 1);
-    EXPECT_EQ(AdStatuses(), std::vector<std::string>{
-                                R"({"action_name":"_force_ads","status_Ad_position":"Lose","status_result":"_fail","status_internet":"_yes"})"});
+    EXPECT_EQ(
+        AdStatuses(),
+        std::vector<std::string>{
+            R"({"action_name":"_force_ads","status_Ad_position":"Lose","status_result":"_fail","status_internet":"_yes"})"});
     local->device.SetReachability(NetworkReachability::NotReachable);
     ads.ShowInterstitial([&] { ++done; }, "Lose", false);
     EXPECT_EQ(Count("InterstitialNotReady_InternetNotReady"), 1);
@@ -132,8 +135,10 @@ TEST_F(AdsManagerTest, ADisplayFailureStillRunsTheCallbackAndHoldsTheNextAdBack)
     Seconds(1.0);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(Count("InterstitialAdShowFailedEvent"), 1);
-    EXPECT_EQ(AdStatuses(), std::vector<std::string>{
-                                R"({"action_name":"_force_ads","status_Ad_position":"Next Level","status_result":"_fail","status_internet":"_yes"})"});
+    EXPECT_EQ(
+        AdStatuses(),
+        std::vector<std::string>{
+            R"({"action_name":"_force_ads","status_Ad_position":"Next Level","status_result":"_fail","status_internet":"_yes"})"});
     EXPECT_EQ(db->database.countFullAds, 0);
     EXPECT_FALSE(ads.doneAdsInterval);
     EXPECT_EQ(AudioListener::volume(), 1.0f);
@@ -150,8 +155,9 @@ TEST_F(AdsManagerTest, ARewardIsDeliveredOnceEarnedAndHoldsInterstitialsBack) {
     EXPECT_EQ(Count("RewardedVideoAdRewardedEvent_Get Multi Coin"), 1);
     EXPECT_EQ(Count("session1_rewardads_1"), 1);
     EXPECT_EQ(Count("rewardads_1"), 1);
-    EXPECT_EQ(AdStatuses(), std::vector<std::string>{
-                                R"({"action_name":"_ads_reward","status_Ad_position":"Get Multi Coin","status_result":"_succeed"})"});
+    EXPECT_EQ(AdStatuses(),
+              std::vector<std::string>{
+                  R"({"action_name":"_ads_reward","status_Ad_position":"Get Multi Coin","status_result":"_succeed"})"});
     EXPECT_FALSE(ads.doneAdsInterval);
     int done = 0;
     ads.ShowInterstitial([&] { ++done; }, "Next Level", false);
@@ -169,8 +175,10 @@ TEST_F(AdsManagerTest, NoRewardWithoutALoadedAdOrWhenSkipped) {
     ASSERT_EQ(local->device.Toasts().size(), 1u);
     EXPECT_EQ(local->device.Toasts()[0], "No internet connection!");
     EXPECT_EQ(Count("RewardedVideoAdNotReady_InternetReady"), 1);
-    EXPECT_EQ(AdStatuses(), std::vector<std::string>{
-                                R"({"action_name":"_ads_reward","status_Ad_position":"Get Multi Coin","status_result":"_fail","status_internet":"_yes"})"});
+    EXPECT_EQ(
+        AdStatuses(),
+        std::vector<std::string>{
+            R"({"action_name":"_ads_reward","status_Ad_position":"Get Multi Coin","status_result":"_fail","status_internet":"_yes"})"});
 
     engine.world.DestroyAll();
     Services::Reset();

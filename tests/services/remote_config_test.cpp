@@ -54,7 +54,9 @@ TEST_F(RemoteConfigControlTest, ThrottledPendingAndCancelledFetchesOnlyLog) {
     };
     const std::vector<Case> cases{
         {FetchBehaviour::Throttled, {"Fetch encountered an error.", "Fetch throttled until 12/01/2026 10:00:00"}, {}},
-        {FetchBehaviour::Pending, {"Fetching data..."}, {"Fetch encountered an error.", "Fetch completed successfully!"}},
+        {FetchBehaviour::Pending,
+         {"Fetching data..."},
+         {"Fetch encountered an error.", "Fetch completed successfully!"}},
         {FetchBehaviour::Cancelled, {"Fetch canceled."}, {"Fetch failed for unknown reason"}},
     };
     for (const Case& c : cases) {
@@ -77,11 +79,11 @@ TEST_F(RemoteConfigControlTest, ThrottledPendingAndCancelledFetchesOnlyLog) {
 }
 
 TEST_F(RemoteConfigControlTest, FetchedValuesAreTruncatedAndTheStoredCopiesFollowTheirRules) {
-    settings.remoteConfig.values = {{"fullads_enable", 0.0},        {"banner_enable", 0.0},
-                                    {"backads_enable", 1.0},        {"ads_interval", 30.9},
-                                    {"taichi_threshold", 0.2},      {"level_noads", 5.0},
-                                    {"time_get_free_spin", -1.5},   {"gacha_skin_cost", std::string("1500")},
-                                    {"rate_show_first", 1e12},      {"ui_snow", std::string("lots")}};
+    settings.remoteConfig.values = {{"fullads_enable", 0.0},      {"banner_enable", 0.0},
+                                    {"backads_enable", 1.0},      {"ads_interval", 30.9},
+                                    {"taichi_threshold", 0.2},    {"level_noads", 5.0},
+                                    {"time_get_free_spin", -1.5}, {"gacha_skin_cost", std::string("1500")},
+                                    {"rate_show_first", 1e12},    {"ui_snow", std::string("lots")}};
     RemoteConfigControl& remote = Run();
     EXPECT_TRUE(Logged("Fetch completed successfully!"));
     EXPECT_TRUE(Logged("Remote data loaded and ready (last fetch time 12/01/2026 09:00:00)."));

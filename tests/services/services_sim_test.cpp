@@ -14,7 +14,6 @@ using namespace platform;
 
 namespace {
 
-
 class ServicesSimTest : public SimFixture {
 protected:
     static std::vector<std::string> Names(const Json& dump) {
@@ -63,7 +62,7 @@ TEST_F(ServicesSimTest, EachFailurePathOfTheSettingsFileShows) {
     struct Case {
         std::string settings;
         std::vector<std::string> lines;
-        std::vector<std::string> events;   // bare events and ad statuses expected
+        std::vector<std::string> events;  // bare events and ad statuses expected
         std::vector<std::string> absent;  // events that must not appear
     };
     const std::vector<Case> cases{
@@ -73,9 +72,13 @@ TEST_F(ServicesSimTest, EachFailurePathOfTheSettingsFileShows) {
          {},
          {"InterstitialAdLoadedEvent", "ad_status"}},
         {R"({"remote_config": {"fetch": "failure", "latency": 2.0}})",
-         {"Fetch encountered an error.", "Fetch failed for unknown reason"}, {"InterstitialAdLoadedEvent"}, {}},
+         {"Fetch encountered an error.", "Fetch failed for unknown reason"},
+         {"InterstitialAdLoadedEvent"},
+         {}},
         {R"({"remote_config": {"fetch": "throttled", "throttle_seconds": 600}})",
-         {"Fetch encountered an error.", "Fetch throttled until 12/01/2026 09:10:01"}, {}, {}},
+         {"Fetch encountered an error.", "Fetch throttled until 12/01/2026 09:10:01"},
+         {},
+         {}},
         {R"({"remote_config": {"fetch": "pending"}})", {"Fetching data..."}, {}, {}},
         {R"({"ads": {"rewarded": {"fill": 0}, "interstitial": {"fill": [false, false]}}})",
          {},
@@ -83,8 +86,14 @@ TEST_F(ServicesSimTest, EachFailurePathOfTheSettingsFileShows) {
           "ad_status", "RewardedVideoAdNotReady"},
          {}},
         {R"({"ads": {"load_error_rate": 1.0}})", {}, {"InterstitialAdLoadFailedEvent", "BannerAdLoadFailedEvent"}, {}},
-        {R"({"ads": {"interstitial": {"display_failure_rate": 1.0}}})", {}, {"InterstitialAdShowFailedEvent", "ad_status"}, {}},
-        {R"({"ads": {"rewarded": {"skip_rate": 1.0}}})", {}, {"RewardedVideoAdDismissedEvent"}, {"RewardedVideoAdRewardedEvent"}},
+        {R"({"ads": {"interstitial": {"display_failure_rate": 1.0}}})",
+         {},
+         {"InterstitialAdShowFailedEvent", "ad_status"},
+         {}},
+        {R"({"ads": {"rewarded": {"skip_rate": 1.0}}})",
+         {},
+         {"RewardedVideoAdDismissedEvent"},
+         {"RewardedVideoAdRewardedEvent"}},
         {R"({"device": {"reachability": "none"}})",
          {"Fetch encountered an error."},
          {"InterstitialNotReady_InternetNotReady", "ad_status", "RewardedVideoAdNotReady_InternetNotReady"},
@@ -123,16 +132,20 @@ TEST_F(ServicesSimTest, AdStatusesCarryTheInternetStateOfEachFailure) {
     for (const auto& r : dump["analytics"]) {
         if (r["name"] == "ad_status") statuses.push_back(r["params"].dump());
     }
-    EXPECT_EQ(statuses, (std::vector<std::string>{
-                            R"({"action_name":"_force_ads","status_Ad_position":"Lose","status_result":"_fail","status_internet":"_no"})",
-                            R"({"action_name":"_ads_reward","status_Ad_position":"Get Multi Coin","status_result":"_fail","status_internet":"_no"})"}));
+    EXPECT_EQ(
+        statuses,
+        (std::vector<std::string>{
+            R"({"action_name":"_force_ads","status_Ad_position":"Lose","status_result":"_fail","status_internet":"_no"})",
+            R"({"action_name":"_ads_reward","status_Ad_position":"Get Multi Coin","status_result":"_fail","status_internet":"_no"})"}));
     EXPECT_EQ(dump["toasts"], Json::array({"No internet connection!"}));
 }
 
 TEST_F(ServicesSimTest, FetchedValuesAreTruncatedAndStoredByTheirRules) {
-    Write("services.json", R"({"remote_config": {"fetch": "success", "latency": 0.5, "values_file": "remote_values.json"}})");
-    Write("remote_values.json",
-          R"({"fullads_enable": 0, "ads_interval": 20.9, "taichi_threshold": 0.2, "level_noads": 9, "time_get_free_spin": -1.5})");
+    Write("services.json",
+          R"({"remote_config": {"fetch": "success", "latency": 0.5, "values_file": "remote_values.json"}})");
+    Write(
+        "remote_values.json",
+        R"({"fullads_enable": 0, "ads_interval": 20.9, "taichi_threshold": 0.2, "level_noads": 9, "time_get_free_spin": -1.5})");
     GameApp app(Options(5.0));
     app.RunFor(5.0);
     ASSERT_NE(RemoteConfigControl::instance, nullptr);

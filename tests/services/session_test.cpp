@@ -30,9 +30,9 @@ TEST_F(SessionTest, ALaunchCountsAsASessionAfterTheMinimumStay) {
         int session;
         const char* milestone;  // nullptr: none
     };
-    for (const Case c : {Case{1, "fs_session_1"}, Case{2, "fs_session_2"}, Case{3, "fs_session_3"},
-                         Case{5, "fs_session_5"}, Case{6, nullptr}, Case{7, "fs_session_7"}, Case{8, nullptr},
-                         Case{10, "fs_session_10"}, Case{11, nullptr}}) {
+    for (const Case c :
+         {Case{1, "fs_session_1"}, Case{2, "fs_session_2"}, Case{3, "fs_session_3"}, Case{5, "fs_session_5"},
+          Case{6, nullptr}, Case{7, "fs_session_7"}, Case{8, nullptr}, Case{10, "fs_session_10"}, Case{11, nullptr}}) {
         engine.world.DestroyAll();
         Services::Reset();
         Console::Clear();
@@ -61,12 +61,14 @@ TEST_F(SessionTest, TheDayMilestoneIsPostedAtStartUpOnDaysOneTwoThreeAndSix) {
         int hoursAfterFirstStart;
         const char* milestone;
     };
-    for (const Case c : {Case{30, "fs_play_d1"}, Case{47, "fs_play_d1"}, Case{48, "fs_play_d2"}, Case{72, "fs_play_d3"},
-                         Case{4 * 24, nullptr}, Case{5 * 24 + 3, nullptr}, Case{6 * 24, "fs_play_d6"}, Case{2, nullptr}}) {
+    for (const Case c :
+         {Case{30, "fs_play_d1"}, Case{47, "fs_play_d1"}, Case{48, "fs_play_d2"}, Case{72, "fs_play_d3"},
+          Case{4 * 24, nullptr}, Case{5 * 24 + 3, nullptr}, Case{6 * 24, "fs_play_d6"}, Case{2, nullptr}}) {
         engine.world.DestroyAll();
         Services::Reset();
         Prefs::SetString("DATE_INITIALIZED", "11/01/2026 09:00:00");
-        engine.clock.SetLocalTicks(TicksFromCivil({2026, 11, 1, 9, 0, 0}) + static_cast<std::int64_t>(c.hoursAfterFirstStart) * 3600 * kTicksPerSecond);
+        engine.clock.SetLocalTicks(TicksFromCivil({2026, 11, 1, 9, 0, 0}) +
+                                   static_cast<std::int64_t>(c.hoursAfterFirstStart) * 3600 * kTicksPerSecond);
         Launch();
         const auto events = Events();
         if (c.milestone) {

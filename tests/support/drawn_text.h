@@ -37,7 +37,8 @@ public:
         using namespace platform;
         if (!label.gameObject().activeInHierarchy() || !label.enabled() || label.text.empty() || label.color.a <= 0.0f)
             return std::nullopt;
-        const float size = label.characterSize * (label.fontSize > 0 ? static_cast<float>(label.fontSize) : kDefaultLabelSize) * 0.1f;
+        const float size =
+            label.characterSize * (label.fontSize > 0 ? static_cast<float>(label.fontSize) : kDefaultLabelSize) * 0.1f;
         quads_.clear();
         layout_.Layout(FontFor(label.fontStyle), atlas_, {label.text, size, Vec2(0.0f), label.anchor, false}, &quads_);
         const Mat4 view = camera.viewMatrix();
@@ -70,7 +71,8 @@ public:
         layout_.Layout(font, atlas_, request, &quads_);
         Bounds b;
         for (const GlyphQuad& q : quads_) {
-            for (const Vec2 c : {q.min, q.max}) b.Add((frame.offset + frame.scale * (frame.local.min + c)) * frame.pixelsPerUnit);
+            for (const Vec2 c : {q.min, q.max})
+                b.Add((frame.offset + frame.scale * (frame.local.min + c)) * frame.pixelsPerUnit);
         }
         return b.rect();
     }
@@ -97,7 +99,9 @@ private:
             return platform::Rect{min, max - min};
         }
     };
-    platform::Font& FontFor(platform::FontStyle style) { return style == platform::FontStyle::Bold ? *bold_ : *normal_; }
+    platform::Font& FontFor(platform::FontStyle style) {
+        return style == platform::FontStyle::Bold ? *bold_ : *normal_;
+    }
 
     platform::Atlas atlas_{1024, 1024};
     std::unique_ptr<platform::Font> normal_, bold_;

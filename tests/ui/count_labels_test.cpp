@@ -212,8 +212,8 @@ TEST_F(CountLabelsPlayTest, TheStartScreenLeavesTheFirstGatePairReadable) {
             }
             for (const Text* text : texts) {
                 if (const auto r = drawn.Ui(*text)) {
-                    EXPECT_FALSE(Overlap(*label, *r)) << "gate label \"" << g->label()->text << "\" under the text \""
-                                                      << text->text << "\"";
+                    EXPECT_FALSE(Overlap(*label, *r))
+                        << "gate label \"" << g->label()->text << "\" under the text \"" << text->text << "\"";
                 }
             }
         }

@@ -21,7 +21,8 @@ TEST(FeedbackTest, AGateShowsWhatItDidToTheHalf) {
         std::int32_t change;
         const char* shown;
     };
-    for (const Case& c : {Case{10, "+10"}, Case{14, "+14"}, Case{0, "+0"}, Case{-5, "-5"}, Case{INT32_MIN, "-2147483648"}})
+    for (const Case& c :
+         {Case{10, "+10"}, Case{14, "+14"}, Case{0, "+0"}, Case{-5, "-5"}, Case{INT32_MIN, "-2147483648"}})
         EXPECT_EQ(gate_feedback::ChangeText(c.change), c.shown);
 }
 

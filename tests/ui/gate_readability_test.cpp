@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,7 +108,8 @@ TEST_P(GateReadabilityTest, TheGatesAheadStayClearOfTheInterfaceInEveryLevel) {
         }
         hud.clear();
         for (const auto& ref : texts) {
-            if (const auto r = ref ? drawn.Ui(*ref.get()) : std::nullopt) hud.emplace_back(*r, "text \"" + ref->text + "\"");
+            if (const auto r = ref ? drawn.Ui(*ref.get()) : std::nullopt)
+                hud.emplace_back(*r, "text \"" + ref->text + "\"");
         }
         for (const auto& ref : images) {
             if (const auto r = ref ? DrawnText::Painted(*ref.get()) : std::nullopt)

@@ -20,9 +20,9 @@ TEST(InterfaceScaleMatchTest, AspectDecidesWidthOrHeight) {
         const char* line;
     };
     // 13 x 20 is exactly 0.65 in single precision; 6499 x 10000 just below it.
-    for (const Case c : {Case{1080, 1920, 0, "man dien thoai"}, Case{10, 16, 0, "man dien thoai"},
-                         Case{3, 4, 1, "man may tinh bang"}, Case{13, 20, 1, "man may tinh bang"},
-                         Case{6499, 10000, 0, "man dien thoai"}}) {
+    for (const Case c :
+         {Case{1080, 1920, 0, "man dien thoai"}, Case{10, 16, 0, "man dien thoai"}, Case{3, 4, 1, "man may tinh bang"},
+          Case{13, 20, 1, "man may tinh bang"}, Case{6499, 10000, 0, "man dien thoai"}}) {
         TestEngine engine;
         engine.display.width = c.width;
         engine.display.height = c.height;

@@ -17,7 +17,9 @@ struct Colour {
     float r, g, b;
 };
 
-Colour Mix(Colour a, Colour b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Colour Mix(Colour a, Colour b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 // The picture at a point of the unit square (y down).
 Colour Sample(float x, float y) {
@@ -58,8 +60,10 @@ bool Draw(const std::string& file, int size) {
             Colour sum{0, 0, 0};
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const Colour c = Sample((static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(size),
-                                            (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(size));
+                    const Colour c = Sample((static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples) /
+                                                static_cast<float>(size),
+                                            (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples) /
+                                                static_cast<float>(size));
                     sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
                 }
             const float n = kSamples * kSamples;

@@ -64,8 +64,7 @@ void Track::Add(const Voice& v, Noise& noise) {
     for (std::int64_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         double freq = v.freq * std::pow(glideEnd / v.freq, t / v.duration);
-        if (v.vibratoHz > 0.0)
-            freq *= std::pow(2.0, v.vibratoCents / 1200.0 * std::sin(kTau * v.vibratoHz * t));
+        if (v.vibratoHz > 0.0) freq *= std::pow(2.0, v.vibratoCents / 1200.0 * std::sin(kTau * v.vibratoHz * t));
         const double step = std::min(freq / kSampleRate, 0.5);
 
         double value = 0.0;

@@ -20,7 +20,8 @@ DesktopHost::DesktopHost(World& world, InputState& input, DisplayState& display,
     display_.fullScreen = window_.fullScreen();
     SyncDisplay();
     Host::world().SetRenderHook([this] {
-        if (overlay_) overlay_->Paint({static_cast<float>(display_.width), static_cast<float>(display_.height)}, overlayItems_);
+        if (overlay_)
+            overlay_->Paint({static_cast<float>(display_.width), static_cast<float>(display_.height)}, overlayItems_);
         renderer_.Capture(Host::world(), overlayItems_);
     });
 }
@@ -126,7 +127,8 @@ void DesktopHost::Handle(const SDL_Event& event) {
                 Pointer(PointerPhase::Up, PointerFromWindow(event.button.x, event.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) Pointer(PointerPhase::Move, PointerFromWindow(event.motion.x, event.motion.y));
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                Pointer(PointerPhase::Move, PointerFromWindow(event.motion.x, event.motion.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

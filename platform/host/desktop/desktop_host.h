@@ -38,8 +38,7 @@ public:
     // `audio` may be null (no device): players then advance on the main thread, as headless.
     // `overlay` may be null: nothing is drawn over the game and every tap reaches it.
     DesktopHost(World& world, InputState& input, DisplayState& display, AudioMixer& mixer, GlWindow& window,
-                GlRenderer& renderer, AudioOut* audio, ScreenOverlay* overlay = nullptr,
-                Pacing pacing = Pacing::Sleep);
+                GlRenderer& renderer, AudioOut* audio, ScreenOverlay* overlay = nullptr, Pacing pacing = Pacing::Sleep);
     ~DesktopHost() override;
 
     // One frame; false once the app has quit.

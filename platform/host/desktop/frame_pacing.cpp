@@ -24,8 +24,8 @@ double FramePacer::Wait(double now, double interval) {
     }
     if (due_ < 0.0) due_ = now;
     due_ += interval;
-    if (now > due_ + interval) due_ = now;                           // far behind: no catching up
-    else if (due_ > now + interval) due_ = now + interval;           // the rate went up
+    if (now > due_ + interval) due_ = now;                  // far behind: no catching up
+    else if (due_ > now + interval) due_ = now + interval;  // the rate went up
     return std::max(0.0, due_ - now);
 }
 

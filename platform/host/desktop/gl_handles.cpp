@@ -50,7 +50,11 @@ GlProgram BuildProgram(std::string_view name, std::string_view vertexSource, std
 }
 
 OffscreenTarget::OffscreenTarget(int width, int height)
-    : width_(width), height_(height), framebuffer_(MakeFramebuffer()), colour_(MakeRenderbuffer()), depth_(MakeRenderbuffer()) {
+    : width_(width),
+      height_(height),
+      framebuffer_(MakeFramebuffer()),
+      colour_(MakeRenderbuffer()),
+      depth_(MakeRenderbuffer()) {
     glBindRenderbuffer(GL_RENDERBUFFER, colour_.get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_.get());
@@ -61,7 +65,8 @@ OffscreenTarget::OffscreenTarget(int width, int height)
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        throw RenderError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " picture to draw into");
+        throw RenderError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+                          " picture to draw into");
 }
 
 void OffscreenTarget::Bind() const {

@@ -76,7 +76,8 @@ template <class Handle, void (*Generate)(GLsizei, GLuint*)>
 [[nodiscard]] inline GlRenderbuffer MakeRenderbuffer() { return MakeGl<GlRenderbuffer, glGenRenderbuffers>(); }
 
 // Compiles and links; throws RenderError with the driver's log when either fails.
-[[nodiscard]] GlProgram BuildProgram(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+[[nodiscard]] GlProgram BuildProgram(std::string_view name, std::string_view vertexSource,
+                                     std::string_view fragmentSource);
 
 // A colour and depth target of its own, for pictures that never reach a window.
 class OffscreenTarget {

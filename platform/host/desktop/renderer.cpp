@@ -90,7 +90,8 @@ GlRenderer::GlRenderer(const std::string& fontDirectory)
     spriteCorners_ = MakeBuffer();
     spriteBuffer_ = MakeBuffer();
     glBindVertexArray(spriteArray_.get());
-    constexpr std::array<Vec2, 6> corners{{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}};
+    constexpr std::array<Vec2, 6> corners{
+        {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}};
     glBindBuffer(GL_ARRAY_BUFFER, spriteCorners_.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -110,9 +111,12 @@ GlRenderer::GlRenderer(const std::string& fontDirectory)
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<const void*>(offsetof(FlatVertex, position)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<const void*>(offsetof(FlatVertex, uv)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FlatVertex), reinterpret_cast<const void*>(offsetof(FlatVertex, colour)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FlatVertex),
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, colour)));
     glBindVertexArray(0);
 }
 
@@ -136,17 +140,20 @@ void GlRenderer::Upload(const MeshData& data, GpuMesh& mesh) {
     mesh.flat = data.flat;
     glBindVertexArray(mesh.vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, paint)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, paint)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
     for (GLuint slot = kInstanceModel; slot <= kInstanceColour; ++slot) {
         glEnableVertexAttribArray(slot);
@@ -170,7 +177,8 @@ void GlRenderer::BuildAtlas() {
     atlasTexture_ = MakeTexture();
     glBindTexture(GL_TEXTURE_2D, atlasTexture_.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.width(), atlas_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas_.texels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.width(), atlas_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas_.texels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -343,10 +351,11 @@ void GlRenderer::Draw(int width, int height) {
     // Every draw's instances go into one buffer at once.
     if (!meshDraws_.empty()) {
         const MeshDraw& last = meshDraws_.back();
-        Reserve(instanceBuffer_.get(), GL_ARRAY_BUFFER, last.firstByte + last.instances.size_bytes(), instanceCapacity_);
+        Reserve(instanceBuffer_.get(), GL_ARRAY_BUFFER, last.firstByte + last.instances.size_bytes(),
+                instanceCapacity_);
         for (const MeshDraw& d : meshDraws_) {
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(d.firstByte), static_cast<GLsizeiptr>(d.instances.size_bytes()),
-                            d.instances.data());
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(d.firstByte),
+                            static_cast<GLsizeiptr>(d.instances.size_bytes()), d.instances.data());
         }
     }
 
@@ -376,7 +385,8 @@ void GlRenderer::Draw(int width, int height) {
         glDepthMask(GL_FALSE);
         // Pixels, origin at the bottom-left, as the UI lays out.
         const Mat4 pixels = glm::ortho(0.0f, screen_.x, 0.0f, screen_.y, -1.0f, 1.0f);
-        DrawFlat(static_cast<GLint>(labelVertices_), static_cast<GLsizei>(flat_.size() - labelVertices_), pixels, false, 0.0f);
+        DrawFlat(static_cast<GLint>(labelVertices_), static_cast<GLsizei>(flat_.size() - labelVertices_), pixels, false,
+                 0.0f);
     }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -431,7 +441,8 @@ void GlRenderer::DrawMeshes(bool blended, const Mat4& viewProjection) {
 void GlRenderer::DrawSprites(const Mat4& viewProjection) {
     if (sprites_.empty()) return;
     glUseProgram(spriteProgram_.get());
-    glUniformMatrix4fv(glGetUniformLocation(spriteProgram_.get(), "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(glGetUniformLocation(spriteProgram_.get(), "uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
     glUniform1i(glGetUniformLocation(spriteProgram_.get(), "uAtlas"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_.get());

@@ -32,9 +32,7 @@ Vec2 OnSquare(float degrees) {
     return Vec2(0.5f) + 0.5f * d / std::max(std::abs(d.x), std::abs(d.y));
 }
 
-void Quad(std::vector<Vec2>& out, Vec2 lo, Vec2 hi) {
-    out.insert(out.end(), {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}});
-}
+void Quad(std::vector<Vec2>& out, Vec2 lo, Vec2 hi) { out.insert(out.end(), {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}}); }
 
 Vec2 ToScreen(const UiFrame& frame, Vec2 local) { return (frame.offset + frame.scale * local) * frame.pixelsPerUnit; }
 
@@ -170,12 +168,14 @@ void FlatPainter::PaintImage(const Image& image, const UiFrame& frame, std::vect
     const Rect& rect = frame.local;
     const auto packed = PackColour(colour);
     auto vertex = [&](Vec2 t) {
-        const Vec2 uv = shape ? Vec2(glm::mix(shape->min.x, shape->max.x, t.x), glm::mix(shape->max.y, shape->min.y, t.y))
-                              : resources_.atlas.solidUv();
+        const Vec2 uv = shape
+                            ? Vec2(glm::mix(shape->min.x, shape->max.x, t.x), glm::mix(shape->max.y, shape->min.y, t.y))
+                            : resources_.atlas.solidUv();
         return FlatVertex{Vec3(ToScreen(frame, rect.min + t * rect.size), 0.0f), uv, packed};
     };
     const FlatVertex hub = vertex(fan_[0]);
-    for (std::size_t i = 1; i + 1 < fan_.size(); ++i) out.insert(out.end(), {hub, vertex(fan_[i]), vertex(fan_[i + 1])});
+    for (std::size_t i = 1; i + 1 < fan_.size(); ++i)
+        out.insert(out.end(), {hub, vertex(fan_[i]), vertex(fan_[i + 1])});
 }
 
 // Nine pieces: the corners are the four quarters of the circle shape's distance field, the
@@ -194,7 +194,8 @@ void FlatPainter::PaintRounded(const Image& image, const UiFrame& frame, Color c
     const std::array<float, 4> vs{circle.max.y, middle.y, middle.y, circle.min.y};
     const auto packed = PackColour(colour);
     auto vertex = [&](std::size_t i, std::size_t j) {
-        return FlatVertex{Vec3(ToScreen(frame, rect.min + Vec2(xs[i], ys[j]) * rect.size), 0.0f), {us[i], vs[j]}, packed};
+        return FlatVertex{
+            Vec3(ToScreen(frame, rect.min + Vec2(xs[i], ys[j]) * rect.size), 0.0f), {us[i], vs[j]}, packed};
     };
     for (std::size_t j = 0; j < 3; ++j) {
         for (std::size_t i = 0; i < 3; ++i) {
@@ -231,7 +232,8 @@ void FlatPainter::PaintOverlay(std::span<const OverlayItem> items, std::vector<F
         Font* font = FontFor(FontStyle::Bold);
         if (item.text.empty() || !font || item.fontSize <= 0.0f) continue;
         quads_.clear();
-        layout_.Layout(*font, resources_.atlas, {item.text, item.fontSize, item.rect.size, TextAnchor::MiddleCenter, true}, &quads_);
+        layout_.Layout(*font, resources_.atlas,
+                       {item.text, item.fontSize, item.rect.size, TextAnchor::MiddleCenter, true}, &quads_);
         const auto packed = PackColour(item.textColour);
         for (const GlyphQuad& q : quads_) {
             const Vec2 a = lo + q.min, b = lo + q.max;
@@ -252,7 +254,8 @@ void FlatPainter::PaintLabels(const World& world, const CameraView& camera, std:
         if (&object.world() != &world || label->text.empty() || label->color.a <= 0.0f) continue;
         Font* font = FontFor(label->fontStyle);
         if (!font) continue;
-        const float size = label->characterSize * (label->fontSize > 0 ? static_cast<float>(label->fontSize) : kDefaultLabelSize) * 0.1f;
+        const float size = label->characterSize *
+                           (label->fontSize > 0 ? static_cast<float>(label->fontSize) : kDefaultLabelSize) * 0.1f;
         quads_.clear();
         layout_.Layout(*font, resources_.atlas, {label->text, size, Vec2(0.0f), label->anchor, false}, &quads_);
         const Transform& t = object.transform();

@@ -69,8 +69,9 @@ Glyph Font::Rasterise(int glyphIndex, Atlas& atlas) {
 
     const float scale = impl_->emScale * kFieldEm;
     int width = 0, height = 0, xoff = 0, yoff = 0;
-    unsigned char* field = stbtt_GetGlyphSDF(&impl_->info, scale, glyphIndex, kFieldPadding, Atlas::kEdge,
-                                             static_cast<float>(Atlas::kEdge) / kFieldPadding, &width, &height, &xoff, &yoff);
+    unsigned char* field =
+        stbtt_GetGlyphSDF(&impl_->info, scale, glyphIndex, kFieldPadding, Atlas::kEdge,
+                          static_cast<float>(Atlas::kEdge) / kFieldPadding, &width, &height, &xoff, &yoff);
     if (!field) return g;  // blank
     const auto region = atlas.Allocate(width, height);
     if (region) {

@@ -13,11 +13,11 @@
 namespace platform {
 
 struct Glyph {
-    int index = 0;       // in the font's own glyph table
+    int index = 0;  // in the font's own glyph table
     float advance = 0.0f;
-    Vec2 min{0.0f};      // the quad around the pen position on the baseline
+    Vec2 min{0.0f};  // the quad around the pen position on the baseline
     Vec2 max{0.0f};
-    AtlasUv uv;          // uv.min at the quad's top-left
+    AtlasUv uv;            // uv.min at the quad's top-left
     bool visible = false;  // blank glyphs (space) and ones the atlas had no room for draw nothing
 };
 

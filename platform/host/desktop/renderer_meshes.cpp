@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <tuple>
 #include <numbers>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -97,7 +97,8 @@ public:
         const Vec3 d = along / length;
         const Vec3 axis = glm::cross(Vec3(0, 1, 0), d);
         Mat4 turn(1.0f);
-        if (glm::length(axis) > 1e-6f) turn = glm::rotate(Mat4(1.0f), std::acos(std::clamp(d.y, -1.0f, 1.0f)), glm::normalize(axis));
+        if (glm::length(axis) > 1e-6f)
+            turn = glm::rotate(Mat4(1.0f), std::acos(std::clamp(d.y, -1.0f, 1.0f)), glm::normalize(axis));
         else if (d.y < 0.0f) turn = glm::rotate(Mat4(1.0f), std::numbers::pi_v<float>, Vec3(1, 0, 0));
         const Mat4 base = transform_;
         SetTransform(base * glm::translate(Mat4(1.0f), (a + b) * 0.5f) * turn);
@@ -111,7 +112,8 @@ public:
         const auto stride = static_cast<std::uint16_t>(segments + 1);
         for (const ProfilePoint& p : profile) {
             for (int j = 0; j <= segments; ++j) {
-                const float phi = 2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(segments);
+                const float phi =
+                    2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(segments);
                 const float c = std::cos(phi);
                 const float s = std::sin(phi);
                 Vertex(base + Vec3(p.radius * c, p.y, p.radius * s), Vec3(p.normal.x * c, p.normal.y, p.normal.x * s));
@@ -243,7 +245,8 @@ MeshData Welded(const MeshData& loose) {
     std::vector<std::uint16_t> remap(loose.vertices.size());
     for (std::size_t i = 0; i < loose.vertices.size(); ++i) {
         const MeshVertex& v = loose.vertices[i];
-        const Key key{q(v.position.x), q(v.position.y), q(v.position.z), q(v.paint.r), q(v.paint.g), q(v.paint.b), q(v.paint.a)};
+        const Key key{q(v.position.x), q(v.position.y), q(v.position.z), q(v.paint.r),
+                      q(v.paint.g),    q(v.paint.b),    q(v.paint.a)};
         auto [it, fresh] = byKey.emplace(key, static_cast<std::uint16_t>(out.vertices.size()));
         if (fresh) {
             out.vertices.push_back(v);
@@ -252,9 +255,11 @@ MeshData Welded(const MeshData& loose) {
         remap[i] = it->second;
     }
     for (std::size_t i = 0; i + 2 < loose.indices.size(); i += 3) {
-        const std::uint16_t a = remap[loose.indices[i]], b = remap[loose.indices[i + 1]], c = remap[loose.indices[i + 2]];
+        const std::uint16_t a = remap[loose.indices[i]], b = remap[loose.indices[i + 1]],
+                            c = remap[loose.indices[i + 2]];
         if (a == b || b == c || a == c) continue;
-        const Vec3 face = glm::cross(out.vertices[b].position - out.vertices[a].position, out.vertices[c].position - out.vertices[a].position);
+        const Vec3 face = glm::cross(out.vertices[b].position - out.vertices[a].position,
+                                     out.vertices[c].position - out.vertices[a].position);
         for (const std::uint16_t k : {a, b, c}) {
             // The first face's normal is kept in case the sum cancels out (a thin edge).
             if (sums[k] == Vec3(0.0f)) out.vertices[k].normal = glm::normalize(face);
@@ -510,7 +515,8 @@ MeshData Pit() {
     constexpr float foot = 0.1f;
     constexpr float side = 0.05f;
     constexpr float y = 0.002f;
-    b.FlatQuad(y, {{{-inX, foot}, {inX, foot}, {inX, inZ}, {-inX, inZ}}}, {kPitWallFoot, kPitWallFoot, kPitWallTop, kPitWallTop});
+    b.FlatQuad(y, {{{-inX, foot}, {inX, foot}, {inX, inZ}, {-inX, inZ}}},
+               {kPitWallFoot, kPitWallFoot, kPitWallTop, kPitWallTop});
     b.FlatQuad(y, {{{-inX + side, -inZ}, {inX - side, -inZ}, {inX - side, foot}, {-inX + side, foot}}},
                {kOwnColour, kOwnColour, kOwnColour, kOwnColour});
     b.FlatQuad(y, {{{-inX, -inZ}, {-inX + side, -inZ}, {-inX + side, foot}, {-inX, foot}}},

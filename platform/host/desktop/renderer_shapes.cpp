@@ -46,14 +46,18 @@ float Star(Vec2 p, float r, float ratio) {
 // A blot with wavy edges and a few drops around it.
 struct SplatShape {
     std::array<std::array<float, 3>, 3> waves;  // amplitude, frequency, phase
-    std::array<Vec3, 3> drops;                 // centre, radius
+    std::array<Vec3, 3> drops;                  // centre, radius
 };
 
 constexpr std::array<SplatShape, 4> kSplats{{
-    {{{{0.08f, 5.0f, 0.3f}, {0.05f, 9.0f, 1.1f}, {0.03f, 13.0f, 2.0f}}}, {{{0.78f, 0.5f, 0.12f}, {-0.7f, -0.6f, 0.09f}, {0.1f, -0.88f, 0.07f}}}},
-    {{{{0.1f, 4.0f, 1.7f}, {0.06f, 7.0f, 0.4f}, {0.03f, 11.0f, 2.9f}}}, {{{-0.8f, 0.35f, 0.11f}, {0.72f, -0.66f, 0.1f}, {0.55f, 0.8f, 0.06f}}}},
-    {{{{0.07f, 6.0f, 2.4f}, {0.07f, 3.0f, 0.9f}, {0.04f, 15.0f, 0.2f}}}, {{{0.0f, 0.9f, 0.08f}, {-0.85f, -0.2f, 0.1f}, {0.82f, -0.3f, 0.09f}}}},
-    {{{{0.12f, 3.0f, 0.1f}, {0.04f, 8.0f, 2.2f}, {0.03f, 17.0f, 1.3f}}}, {{{0.66f, 0.7f, 0.1f}, {-0.6f, 0.75f, 0.07f}, {-0.3f, -0.9f, 0.08f}}}},
+    {{{{0.08f, 5.0f, 0.3f}, {0.05f, 9.0f, 1.1f}, {0.03f, 13.0f, 2.0f}}},
+     {{{0.78f, 0.5f, 0.12f}, {-0.7f, -0.6f, 0.09f}, {0.1f, -0.88f, 0.07f}}}},
+    {{{{0.1f, 4.0f, 1.7f}, {0.06f, 7.0f, 0.4f}, {0.03f, 11.0f, 2.9f}}},
+     {{{-0.8f, 0.35f, 0.11f}, {0.72f, -0.66f, 0.1f}, {0.55f, 0.8f, 0.06f}}}},
+    {{{{0.07f, 6.0f, 2.4f}, {0.07f, 3.0f, 0.9f}, {0.04f, 15.0f, 0.2f}}},
+     {{{0.0f, 0.9f, 0.08f}, {-0.85f, -0.2f, 0.1f}, {0.82f, -0.3f, 0.09f}}}},
+    {{{{0.12f, 3.0f, 0.1f}, {0.04f, 8.0f, 2.2f}, {0.03f, 17.0f, 1.3f}}},
+     {{{0.66f, 0.7f, 0.1f}, {-0.6f, 0.75f, 0.07f}, {-0.3f, -0.9f, 0.08f}}}},
 }};
 
 float Splat(const SplatShape& s, Vec2 p) {
@@ -92,7 +96,8 @@ float ShapeDistance(SpriteShape shape, Vec2 p) {
         case SpriteShape::Diamond: return (std::abs(p.x) + std::abs(p.y) - 0.96f) / std::numbers::sqrt2_v<float>;
         case SpriteShape::Star: return Star(p - Vec2(0.0f, -0.08f), 0.98f, 0.45f);
         case SpriteShape::Arrow:
-            return std::min(Triangle(p, {-0.75f, 0.1f}, {0.75f, 0.1f}, {0.0f, 0.96f}), Box(p - Vec2(0.0f, -0.42f), {0.26f, 0.54f}));
+            return std::min(Triangle(p, {-0.75f, 0.1f}, {0.75f, 0.1f}, {0.0f, 0.96f}),
+                            Box(p - Vec2(0.0f, -0.42f), {0.26f, 0.54f}));
         case SpriteShape::Splat1: return Splat(kSplats[0], p);
         case SpriteShape::Splat2: return Splat(kSplats[1], p);
         case SpriteShape::Splat3: return Splat(kSplats[2], p);
@@ -110,7 +115,8 @@ std::vector<std::uint8_t> RasteriseShape(SpriteShape shape, int size, float spre
             const Vec2 p{(static_cast<float>(col) + 0.5f) / texelsPerUnit - 1.0f,
                          1.0f - (static_cast<float>(row) + 0.5f) / texelsPerUnit};
             const float value = 128.0f - ShapeDistance(shape, p) * texelsPerUnit * (128.0f / spread);
-            texels[static_cast<std::size_t>(row * size + col)] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+            texels[static_cast<std::size_t>(row * size + col)] =
+                static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
         }
     }
     return texels;

@@ -133,7 +133,8 @@ Vec2 TextLayout::Layout(Font& font, Atlas& atlas, const TextRequest& request, st
             const Glyph& g = font.GlyphFor(codepoints_[i], atlas);
             if (previous) pen += font.Kerning(*previous, g) * request.size;
             if (g.visible) {
-                out->push_back({Vec2(pen, baseline) + g.min * request.size, Vec2(pen, baseline) + g.max * request.size, g.uv});
+                out->push_back(
+                    {Vec2(pen, baseline) + g.min * request.size, Vec2(pen, baseline) + g.max * request.size, g.uv});
             }
             pen += g.advance * request.size;
             previous = &g;

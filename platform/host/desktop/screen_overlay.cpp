@@ -85,23 +85,34 @@ void ScreenOverlay::Paint(Vec2 screen, std::vector<OverlayItem>& out) const {
     }
     if (toastSeconds_ > 0.0 && !toast_.empty()) {
         const Vec2 size{0.8f * screen.x, 0.07f * screen.y};
-        out.push_back({{{(screen.x - size.x) * 0.5f, 0.15f * screen.y}, size}, kToastColour, toast_, kWhite, 0.35f * size.y});
+        out.push_back(
+            {{{(screen.x - size.x) * 0.5f, 0.15f * screen.y}, size}, kToastColour, toast_, kWhite, 0.35f * size.y});
     }
     if (!ad_) return;
     const bool rewarded = ad_->info.format == AdFormat::Rewarded;
     out.push_back({{Vec2(0.0f), screen}, kAdBackground, {}, kWhite, 0.0f});
     const Vec2 panel{0.8f * screen.x, 0.3f * screen.y};
-    out.push_back({{(screen - panel) * 0.5f, panel}, kAdPanel, rewarded ? "Rewarded ad" : "Advertisement", kDark, 0.09f * unit});
+    out.push_back(
+        {{(screen - panel) * 0.5f, panel}, kAdPanel, rewarded ? "Rewarded ad" : "Advertisement", kDark, 0.09f * unit});
     const Rect info{{0.1f * screen.x, 0.25f * screen.y}, {0.8f * screen.x, 0.08f * screen.y}};
-    out.push_back({info, kClear, ad_->info.networkName + (ad_->info.placement.empty() ? "" : " / " + ad_->info.placement),
-                   kWhite, 0.045f * unit});
+    out.push_back({info, kClear,
+                   ad_->info.networkName + (ad_->info.placement.empty() ? "" : " / " + ad_->info.placement), kWhite,
+                   0.045f * unit});
     if (Closable()) {
         out.push_back({CloseButton(screen), kWhite, "X", kDark, 0.08f * unit});
-        if (rewarded) out.push_back({{{0.0f, 0.12f * screen.y}, {screen.x, 0.08f * screen.y}}, kClear, "Reward earned", kAdPanel, 0.05f * unit});
+        if (rewarded)
+            out.push_back({{{0.0f, 0.12f * screen.y}, {screen.x, 0.08f * screen.y}},
+                           kClear,
+                           "Reward earned",
+                           kAdPanel,
+                           0.05f * unit});
     } else if (rewarded) {
         const int left = static_cast<int>(std::ceil(kRewardedSeconds - ad_->seconds));
-        out.push_back({{{0.0f, 0.12f * screen.y}, {screen.x, 0.08f * screen.y}}, kClear,
-                       "Reward in " + std::to_string(left) + " s", kWhite, 0.05f * unit});
+        out.push_back({{{0.0f, 0.12f * screen.y}, {screen.x, 0.08f * screen.y}},
+                       kClear,
+                       "Reward in " + std::to_string(left) + " s",
+                       kWhite,
+                       0.05f * unit});
     }
 }
 

@@ -42,11 +42,9 @@ TEST_F(AnimatorTest, TriggersFollowTheGraphAtOnce) {
         const char* expected;
     };
     const Step steps[] = {
-        {"idle", "fire"},  // from Idle only the any-state transition matches
-        {"run", "run"},
-        {"idle", "Idle"},  // from run the from-specific transition wins, though listed later
-        {"win", "Win"},
-        {"win", "Win"},
+        {"idle", "fire"},                    // from Idle only the any-state transition matches
+        {"run", "run"},   {"idle", "Idle"},  // from run the from-specific transition wins, though listed later
+        {"win", "Win"},   {"win", "Win"},
     };
     Animator& animator = Build(kMember);
     EXPECT_EQ(animator.currentState(), "Idle");

@@ -95,9 +95,8 @@ TEST(Wav, FileRoundTripNamesClipAfterFile) {
 }
 
 TEST(Wav, StereoIsAveragedAndUnknownChunksAreSkipped) {
-    const WavReadResult read =
-        DecodeWav(MakeWav({.channels = 2, .samples = {32767, -32767, 16384, 16384, 0, 32767}, .oddChunkFirst = true}),
-                  "stereo");
+    const WavReadResult read = DecodeWav(
+        MakeWav({.channels = 2, .samples = {32767, -32767, 16384, 16384, 0, 32767}, .oddChunkFirst = true}), "stereo");
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.clip->sampleRate(), 22050);
     ASSERT_EQ(read.clip->frameCount(), 3u);

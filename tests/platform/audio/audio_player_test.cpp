@@ -91,8 +91,8 @@ TEST(AudioVolume, IsHeldWithinZeroToOne) {
         float set;
         float expected;
     } cases[] = {
-        {0.0f, 0.0f},  {0.25f, 0.25f}, {1.0f, 1.0f},  {1.0f + 1e-6f, 1.0f}, {1.5f, 1.0f},
-        {-1e-6f, 0.0f}, {-3.0f, 0.0f}, {kInf, 1.0f}, {-kInf, 0.0f},        {std::nanf(""), 0.0f},
+        {0.0f, 0.0f},   {0.25f, 0.25f}, {1.0f, 1.0f}, {1.0f + 1e-6f, 1.0f}, {1.5f, 1.0f},
+        {-1e-6f, 0.0f}, {-3.0f, 0.0f},  {kInf, 1.0f}, {-kInf, 0.0f},        {std::nanf(""), 0.0f},
     };
     for (const auto& c : cases) {
         AudioPlayer player;
@@ -109,8 +109,8 @@ TEST_F(AudioPlayerTest, MixIntoResamplesLinearlyAndStopsAtTheEnd) {
     player.Play();
     std::vector<float> out(20, 1.0f);  // added to, not overwritten
     player.MixInto(out, 32, 2.0f);     // gain is clamped to 1, so the level is 0.5
-    const float expected[] = {0.0f,  0.05f, 0.1f,  0.15f, 0.2f,  0.25f, 0.3f,  0.35f,
-                              0.4f,  0.45f, 0.5f,  0.55f, 0.6f,  0.65f, 0.7f,  0.7f};
+    const float expected[] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f,
+                              0.4f, 0.45f, 0.5f, 0.55f, 0.6f, 0.65f, 0.7f, 0.7f};
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_NEAR(out[i], 1.0f + 0.5f * expected[i], 1e-6f) << "frame " << i;
     for (std::size_t i = std::size(expected); i < out.size(); ++i) EXPECT_EQ(out[i], 1.0f) << "frame " << i;
@@ -125,8 +125,8 @@ TEST_F(AudioPlayerTest, MixIntoLoopsSeamlesslyAndContinuesAcrossCalls) {
     player.MixInto(first, 32, 1.0f);
     player.MixInto(second, 32, 1.0f);
     // Half-frame steps; the frame between the last sample and the wrap blends into the first sample.
-    const std::vector<float> expected{0.0f,  0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f,  0.35f, 0.4f,  0.45f,
-                                      0.5f,  0.55f, 0.6f, 0.65f, 0.7f, 0.35f, 0.0f,  0.05f, 0.1f,  0.15f};
+    const std::vector<float> expected{0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f,
+                                      0.5f, 0.55f, 0.6f, 0.65f, 0.7f, 0.35f, 0.0f, 0.05f, 0.1f, 0.15f};
     std::vector<float> joined(first);
     joined.insert(joined.end(), second.begin(), second.end());
     ASSERT_EQ(joined.size(), expected.size());

@@ -17,9 +17,8 @@ struct SoundCase {
 };
 
 constexpr SoundCase kSounds[] = {
-    {"Music", 16.0, 24.0}, {"Dead1", 0.15, 0.3}, {"Dead2", 0.15, 0.3}, {"Dead3", 0.15, 0.3},
-    {"Portal", 0.2, 0.45}, {"Fire", 0.05, 0.12}, {"Click", 0.03, 0.08}, {"Win", 0.9, 1.5},
-    {"Lose", 0.9, 1.5},    {"Coin", 0.15, 0.35},
+    {"Music", 16.0, 24.0}, {"Dead1", 0.15, 0.3},  {"Dead2", 0.15, 0.3}, {"Dead3", 0.15, 0.3}, {"Portal", 0.2, 0.45},
+    {"Fire", 0.05, 0.12},  {"Click", 0.03, 0.08}, {"Win", 0.9, 1.5},    {"Lose", 0.9, 1.5},   {"Coin", 0.15, 0.35},
 };
 
 class GeneratedSounds : public ::testing::Test {

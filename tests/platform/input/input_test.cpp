@@ -16,15 +16,23 @@ struct KeyNameCase {
 
 TEST(KeyFromName, ReadsNamesAndAliasesInAnyCase) {
     const KeyNameCase cases[] = {
-        {"C", KeyCode::C},           {"c", KeyCode::C},
-        {"Space", KeyCode::Space},   {"ESCAPE", KeyCode::Escape},
-        {"Esc", KeyCode::Escape},    {"Return", KeyCode::Return},
-        {"enter", KeyCode::Return},  {"Left", KeyCode::LeftArrow},
+        {"C", KeyCode::C},
+        {"c", KeyCode::C},
+        {"Space", KeyCode::Space},
+        {"ESCAPE", KeyCode::Escape},
+        {"Esc", KeyCode::Escape},
+        {"Return", KeyCode::Return},
+        {"enter", KeyCode::Return},
+        {"Left", KeyCode::LeftArrow},
         {"RightArrow", KeyCode::RightArrow},
-        {"7", KeyCode::Alpha7},      {"alpha0", KeyCode::Alpha0},
-        {"F1", KeyCode::F1},         {"f12", KeyCode::F12},
-        {"F13", std::nullopt},       {"", std::nullopt},
-        {"None", KeyCode::None},     {"CC", std::nullopt},
+        {"7", KeyCode::Alpha7},
+        {"alpha0", KeyCode::Alpha0},
+        {"F1", KeyCode::F1},
+        {"f12", KeyCode::F12},
+        {"F13", std::nullopt},
+        {"", std::nullopt},
+        {"None", KeyCode::None},
+        {"CC", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(KeyFromName(c.name), c.key) << c.name;
 }

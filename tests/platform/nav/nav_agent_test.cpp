@@ -89,7 +89,8 @@ TEST_F(NavTest, ArrivesWithoutOvershootingAtItsTopSpeedAndFacesTheWayItWent) {
 }
 
 TEST_F(NavTest, FiftyAgentsSentToOneAnchorGatherAsALooseCluster) {
-    for (int i = 0; i < 50; ++i) Agent({-6.0f + 1.2f * static_cast<float>(i % 10), 0, 15.0f + 1.2f * static_cast<float>(i / 10)});
+    for (int i = 0; i < 50; ++i)
+        Agent({-6.0f + 1.2f * static_cast<float>(i % 10), 0, 15.0f + 1.2f * static_cast<float>(i / 10)});
     const Vec3 anchor{0, 0, 0};
     for (NavAgent* a : agents) a->SetDestination(anchor);
     Run(12.0);
@@ -101,7 +102,8 @@ TEST_F(NavTest, FiftyAgentsSentToOneAnchorGatherAsALooseCluster) {
 }
 
 TEST_F(NavTest, ClusterKeepsUpWithAMovingAnchor) {
-    for (int i = 0; i < 50; ++i) Agent({-3.0f + 0.8f * static_cast<float>(i % 8), 0, -0.8f * static_cast<float>(i / 8)}, 5.0f);
+    for (int i = 0; i < 50; ++i)
+        Agent({-3.0f + 0.8f * static_cast<float>(i % 8), 0, -0.8f * static_cast<float>(i / 8)}, 5.0f);
     Vec3 anchor{0, 0, 0};
     float worstClosest = std::numeric_limits<float>::max();
     float farthestMidway = 0.0f;

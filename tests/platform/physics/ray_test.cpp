@@ -59,7 +59,8 @@ protected:
             if (!c->isActiveAndEnabled()) continue;
             if (((static_cast<unsigned>(r.mask) >> c->gameObject().layer()) & 1u) == 0) continue;
             const auto h = RayShape(c->worldShape(), r.origin, unit);
-            if (h && h->distance <= r.length) hits.push_back({c, r.origin + unit * h->distance, h->normal, h->distance});
+            if (h && h->distance <= r.length)
+                hits.push_back({c, r.origin + unit * h->distance, h->normal, h->distance});
         }
         SortHits(hits);
         return hits;
@@ -78,7 +79,8 @@ protected:
             const std::vector<RaycastHit> expected = Expected(r);
             std::vector<RaycastHit> all;
             physics.RaycastAll(r.origin, r.direction, r.length, all, r.mask);
-            for (std::size_t i = 1; i < all.size(); ++i) EXPECT_LE(all[i - 1].distance, all[i].distance) << "nearest first";
+            for (std::size_t i = 1; i < all.size(); ++i)
+                EXPECT_LE(all[i - 1].distance, all[i].distance) << "nearest first";
             SortHits(all);
             ASSERT_EQ(all.size(), expected.size());
             for (std::size_t i = 0; i < all.size(); ++i) {
@@ -124,7 +126,10 @@ TEST_F(RayIndexTest, FindsWhatTestingEveryColliderFindsAsTheSceneChanges) {
         Collider* c = nullptr;
         switch (random.Range(0, 3)) {
             case 0: c = &Sphere(name, at, random.Range(0.1f, 2.5f), true, i % 6); break;  // some span cells
-            case 1: c = &Box(name, at, {random.Range(0.1f, 4.0f), random.Range(0.1f, 2.0f), random.Range(0.1f, 4.0f)}, false, i % 6); break;
+            case 1:
+                c = &Box(name, at, {random.Range(0.1f, 4.0f), random.Range(0.1f, 2.0f), random.Range(0.1f, 4.0f)},
+                         false, i % 6);
+                break;
             default: {
                 auto& capsule = Spawn<CapsuleCollider>(name, at, true, i % 6);
                 capsule.radius = random.Range(0.1f, 0.6f);

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "platform/physics/geometry.h"
+#include "platform/physics/physics_registration.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_builder.h"
-#include "platform/physics/physics_registration.h"
 #include "tests/platform/physics/physics_fixture.h"
 
 namespace physics_test {
@@ -76,7 +76,11 @@ TEST(ShapesMetTest, ExactTestsForEveryPairingStillAndMoving) {
         {"side by side at one speed never meet", S({1, 0, 0}, 0.4f), {5, 0, 0}, S({1, 0, 1}, 0.4f), {5, 0, 0}, false},
         {"paths crossing at different moments", S({2, 0, 0}, 0.5f), {4, 0, 0}, S({0, 0, 0}, 0.5f), {0, 0, 4}, false},
         {"paths crossing at one moment", S({2, 0, 0}, 0.5f), {4, 0, 0}, S({0, 0, 2}, 0.5f), {0, 0, 4}, true},
-        {"capsule swept sideways over a post", C({0, 0, 3}, {2, 0, 0}, 0.05f), {0, 0, 6}, C({}, {0, 1, 0}, 0.05f), still,
+        {"capsule swept sideways over a post",
+         C({0, 0, 3}, {2, 0, 0}, 0.05f),
+         {0, 0, 6},
+         C({}, {0, 1, 0}, 0.05f),
+         still,
          true},
     };
     for (const MeetCase& c : cases) {
@@ -127,11 +131,11 @@ TEST(RayShapeTest, CapsuleSideAndCaps) {
         float distance;  // < 0: miss
     };
     const Case cases[] = {
-        {{-3, 0.5f, 0}, {1, 0, 0}, 2.5f},  // side
-        {{0, 5, 0}, {0, -1, 0}, 3.5f},     // straight down onto the top cap
-        {{-3, 1.3f, 0}, {1, 0, 0}, 2.6f},  // top cap off its centre: x = -sqrt(0.25 - 0.09)
-        {{-3, 1.6f, 0}, {1, 0, 0}, -1.0f}, // just above
-        {{0, 0.5f, 0}, {1, 0, 0}, -1.0f},  // from inside
+        {{-3, 0.5f, 0}, {1, 0, 0}, 2.5f},   // side
+        {{0, 5, 0}, {0, -1, 0}, 3.5f},      // straight down onto the top cap
+        {{-3, 1.3f, 0}, {1, 0, 0}, 2.6f},   // top cap off its centre: x = -sqrt(0.25 - 0.09)
+        {{-3, 1.6f, 0}, {1, 0, 0}, -1.0f},  // just above
+        {{0, 0.5f, 0}, {1, 0, 0}, -1.0f},   // from inside
     };
     for (const Case& c : cases) {
         const auto hit = RayShape(upright, c.origin, c.direction);

@@ -81,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       false, kFirstOnly},
         SwitchOffCase{"order follows switch-on, not creation",
-                      [](GameObject& self, Collider&) { self.SetActive(false); }, true,
-                      Log{"e2>bullet", "bullet>e2"}}),
+                      [](GameObject& self, Collider&) { self.SetActive(false); }, true, Log{"e2>bullet", "bullet>e2"}}),
     [](const auto& test) {
         std::string name = test.param.what;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
 
@@ -100,7 +100,6 @@ TEST_F(PhysicsTest, HandlerThatDestroysTheOtherObjectAtOnceEndsTheContact) {
     EXPECT_EQ(physics.colliderCount(), 1u);
 }
 
-
 struct FlyCase {
     const char* what;
     std::function<Collider&(PhysicsTest&)> spawnMover;
@@ -113,11 +112,21 @@ struct FlyCase {
 // step ever ends with them inside it.
 TEST_F(PhysicsTest, FastMoversDoNotTunnelThroughAThinWall) {
     const FlyCase cases[] = {
-        {"bullet", [](PhysicsTest& t) -> Collider& { return t.Sphere("mover", {}, 0.1f); }, {0, 0, 3.3f}, {0, 0, 1.2f}, 1},
-        {"bullet past the wall's end", [](PhysicsTest& t) -> Collider& { return t.Sphere("mover", {}, 0.1f); },
-         {2.15f, 0, 3.3f}, {0, 0, 1.2f}, 0},
-        {"bullet on a slant", [](PhysicsTest& t) -> Collider& { return t.Sphere("mover", {}, 0.1f); },
-         {-3.0f, 0, 3.3f}, {0.5f, 0, 1.2f}, 1},
+        {"bullet",
+         [](PhysicsTest& t) -> Collider& { return t.Sphere("mover", {}, 0.1f); },
+         {0, 0, 3.3f},
+         {0, 0, 1.2f},
+         1},
+        {"bullet past the wall's end",
+         [](PhysicsTest& t) -> Collider& { return t.Sphere("mover", {}, 0.1f); },
+         {2.15f, 0, 3.3f},
+         {0, 0, 1.2f},
+         0},
+        {"bullet on a slant",
+         [](PhysicsTest& t) -> Collider& { return t.Sphere("mover", {}, 0.1f); },
+         {-3.0f, 0, 3.3f},
+         {0.5f, 0, 1.2f},
+         1},
         {"capsule along its path",
          [](PhysicsTest& t) -> Collider& {
              auto& c = t.Spawn<CapsuleCollider>("mover", {});
@@ -126,7 +135,9 @@ TEST_F(PhysicsTest, FastMoversDoNotTunnelThroughAThinWall) {
              c.direction = 2;
              return c;
          },
-         {0, 0, 3.3f}, {0, 0, 1.2f}, 1},
+         {0, 0, 3.3f},
+         {0, 0, 1.2f},
+         1},
         {"capsule sideways",
          [](PhysicsTest& t) -> Collider& {
              auto& c = t.Spawn<CapsuleCollider>("mover", {});
@@ -135,9 +146,14 @@ TEST_F(PhysicsTest, FastMoversDoNotTunnelThroughAThinWall) {
              c.direction = 0;
              return c;
          },
-         {0, 0, 3.3f}, {0, 0, 1.2f}, 1},
-        {"small box", [](PhysicsTest& t) -> Collider& { return t.Box("mover", {}, Vec3(0.1f)); }, {0, 0, 3.3f},
-         {0, 0, 1.2f}, 1},
+         {0, 0, 3.3f},
+         {0, 0, 1.2f},
+         1},
+        {"small box",
+         [](PhysicsTest& t) -> Collider& { return t.Box("mover", {}, Vec3(0.1f)); },
+         {0, 0, 3.3f},
+         {0, 0, 1.2f},
+         1},
     };
     for (const FlyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,7 +271,10 @@ TEST_P(GridTest, FindsExactlyThePairsABruteForceFinds) {
         Collider* c = nullptr;
         switch (random.Range(0, 3)) {
             case 0: c = &Sphere(name, at, random.Range(0.1f, 2.0f), trigger); break;
-            case 1: c = &Box(name, at, {random.Range(0.1f, 3.0f), random.Range(0.1f, 3.0f), random.Range(0.1f, 3.0f)}, trigger); break;
+            case 1:
+                c = &Box(name, at, {random.Range(0.1f, 3.0f), random.Range(0.1f, 3.0f), random.Range(0.1f, 3.0f)},
+                         trigger);
+                break;
             default: {
                 auto& capsule = Spawn<CapsuleCollider>(name, at, trigger);
                 capsule.radius = random.Range(0.1f, 0.6f);
@@ -280,7 +299,8 @@ TEST_P(GridTest, FindsExactlyThePairsABruteForceFinds) {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         for (std::size_t j = i + 1; j < colliders.size(); ++j) {
             if (!colliders[i]->isTrigger && !colliders[j]->isTrigger) continue;
-            if (physics.GetIgnoreLayerCollision(colliders[i]->gameObject().layer(), colliders[j]->gameObject().layer())) continue;
+            if (physics.GetIgnoreLayerCollision(colliders[i]->gameObject().layer(), colliders[j]->gameObject().layer()))
+                continue;
             const WorldShape a = colliders[i]->worldShape();
             const WorldShape b = colliders[j]->worldShape();
             const bool metBefore = ShapesMet(before[i], {}, before[j], {});

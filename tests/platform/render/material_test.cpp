@@ -107,7 +107,8 @@ TEST_F(MaterialTest, BrokenAssetsFailWithFileAndPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
-        const bool loaded = c.sprite ? Sprites::TryLoad(c.path, error) != nullptr : Materials::TryLoad(c.path, error) != nullptr;
+        const bool loaded =
+            c.sprite ? Sprites::TryLoad(c.path, error) != nullptr : Materials::TryLoad(c.path, error) != nullptr;
         EXPECT_FALSE(loaded);
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }

@@ -61,10 +61,9 @@ TEST_F(LifecycleTest, SceneLoadAwakesAndEnablesEverythingInFileOrderBeforeAnySta
     world.ActivateTree(roots);
     world.Step(1.0 / 60);
     const std::vector<std::string> expected = {
-        "A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "B1.Awake", "B1.OnEnable", "B2.Awake", "B2.OnEnable",
-        "A.Start", "A1.Start", "B1.Start", "B2.Start",
-        "A.Update", "A1.Update", "B1.Update", "B2.Update",
-        "A.LateUpdate", "A1.LateUpdate", "B1.LateUpdate", "B2.LateUpdate"};
+        "A.Awake",     "A.OnEnable", "A1.Awake",     "A1.OnEnable",   "B1.Awake",      "B1.OnEnable",  "B2.Awake",
+        "B2.OnEnable", "A.Start",    "A1.Start",     "B1.Start",      "B2.Start",      "A.Update",     "A1.Update",
+        "B1.Update",   "B2.Update",  "A.LateUpdate", "A1.LateUpdate", "B1.LateUpdate", "B2.LateUpdate"};
     EXPECT_EQ(gLog, expected);
 
     gLog.clear();

@@ -20,7 +20,7 @@ struct Manager : Component {
 };
 
 struct Expect {
-    bool secondHolds;          // the later copy takes the field
+    bool secondHolds;  // the later copy takes the field
     bool secondComponentStays;
     bool secondObjectStays;
 };

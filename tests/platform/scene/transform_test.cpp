@@ -51,10 +51,19 @@ TEST(TransformTest, PlacingChildrenInWorldSpaceFollowsEveryMoveAbove) {
     };
     const Move moves[] = {
         {"nothing", [](Transform&, Transform&) {}},
-        {"the crowd moves", [](Transform&, Transform& c) { c.SetLocalPosition({0, 0, 4}); }},
-        {"the root turns", [](Transform& r, Transform&) { r.SetLocalEulerAngles({0, 90, 0}); }},
+        {"the crowd moves",
+         [](Transform&, Transform& c) {
+             c.SetLocalPosition({0, 0, 4});
+         }},
+        {"the root turns",
+         [](Transform& r, Transform&) {
+             r.SetLocalEulerAngles({0, 90, 0});
+         }},
         {"the root grows", [](Transform& r, Transform&) { r.SetLocalScale(Vec3(2.0f)); }},
-        {"the crowd turns by a quaternion", [](Transform&, Transform& c) { c.SetLocalRotation(EulerToQuat({0, 30, 0})); }},
+        {"the crowd turns by a quaternion",
+         [](Transform&, Transform& c) {
+             c.SetLocalRotation(EulerToQuat({0, 30, 0}));
+         }},
     };
     for (const Move& move : moves) {
         move.apply(root, crowd);

@@ -20,51 +20,51 @@ using testing::Frames;
 using testing::TempDir;
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 // 2024-03-01 12:34:56 local.
 const int64_t kStart = TicksFromCivil({2024, 3, 1, 12, 34, 56});
 
 struct ReadinessCase {
-  bool ready;
-  DependencyStatus expected;
-  friend void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << ToString(c.expected); }
+    bool ready;
+    DependencyStatus expected;
+    friend void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << ToString(c.expected); }
 };
 
 class ReadinessTest : public ::testing::TestWithParam<ReadinessCase> {};
 
 TEST_P(ReadinessTest, WorkerSetsTheFlagAtItsTimeAndTheCompletionFollowsOnTheMainThreadAFrameLater) {
-  MainThreadQueue queue;
-  SimulatedClock clock(kStart);
-  LocalAnalytics analytics(queue, std::make_shared<ReportLog>("", clock),
-                           AnalyticsSettings{.ready = GetParam().ready, .readinessDelay = 0.5});
-  Frames frames(queue, 0.125);
-  const auto mainThread = std::this_thread::get_id();
-  std::vector<std::int64_t> answeredAt;
-  std::int64_t flagSeenAt = -1;
-  DependencyStatus answer = DependencyStatus::Pending;
-  bool onMainThread = false;
+    MainThreadQueue queue;
+    SimulatedClock clock(kStart);
+    LocalAnalytics analytics(queue, std::make_shared<ReportLog>("", clock),
+                             AnalyticsSettings{.ready = GetParam().ready, .readinessDelay = 0.5});
+    Frames frames(queue, 0.125);
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::int64_t> answeredAt;
+    std::int64_t flagSeenAt = -1;
+    DependencyStatus answer = DependencyStatus::Pending;
+    bool onMainThread = false;
 
-  analytics.CheckReadiness([&](DependencyStatus status) {
-    answer = status;
-    answeredAt.push_back(frames.frame());
-    onMainThread = std::this_thread::get_id() == mainThread;
-    EXPECT_EQ(analytics.Readiness(), status) << "the flag is set before the completion runs";
-  });
-  EXPECT_EQ(analytics.Readiness(), DependencyStatus::Pending);
-  for (int i = 0; i < 8; ++i) {
-    frames.Step();
-    if (flagSeenAt < 0 && analytics.Readiness() != DependencyStatus::Pending) flagSeenAt = frames.frame();
-  }
-  // 0.5 s at 0.125 s a frame: the worker answers in frame 4, the completion runs in frame 5.
-  EXPECT_EQ(flagSeenAt, 4);
-  EXPECT_EQ(answeredAt, std::vector<std::int64_t>{5});
-  EXPECT_EQ(answer, GetParam().expected);
-  EXPECT_TRUE(onMainThread);
+    analytics.CheckReadiness([&](DependencyStatus status) {
+        answer = status;
+        answeredAt.push_back(frames.frame());
+        onMainThread = std::this_thread::get_id() == mainThread;
+        EXPECT_EQ(analytics.Readiness(), status) << "the flag is set before the completion runs";
+    });
+    EXPECT_EQ(analytics.Readiness(), DependencyStatus::Pending);
+    for (int i = 0; i < 8; ++i) {
+        frames.Step();
+        if (flagSeenAt < 0 && analytics.Readiness() != DependencyStatus::Pending) flagSeenAt = frames.frame();
+    }
+    // 0.5 s at 0.125 s a frame: the worker answers in frame 4, the completion runs in frame 5.
+    EXPECT_EQ(flagSeenAt, 4);
+    EXPECT_EQ(answeredAt, std::vector<std::int64_t>{5});
+    EXPECT_EQ(answer, GetParam().expected);
+    EXPECT_TRUE(onMainThread);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, ReadinessTest,
@@ -73,93 +73,97 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ReadinessTest,
                          [](const auto& test) { return std::string(ToString(test.param.expected)); });
 
 TEST(AnalyticsTest, ReadinessCompletionIsDroppedWithItsOwnerAndAPendingCheckDiesWithTheService) {
-  MainThreadQueue queue;
-  SimulatedClock clock(kStart);
-  Frames frames(queue);
-  int calls = 0;
-  {
-    LocalAnalytics analytics(queue, std::make_shared<ReportLog>("", clock), AnalyticsSettings{.readinessDelay = 0});
-    auto owner = std::make_shared<int>();
-    analytics.CheckReadiness([&](DependencyStatus) { ++calls; }, owner);
-    analytics.CheckReadiness([&](DependencyStatus) { ++calls; });
-    frames.Step();  // answered by the worker; completions are queued
-    owner.reset();
+    MainThreadQueue queue;
+    SimulatedClock clock(kStart);
+    Frames frames(queue);
+    int calls = 0;
+    {
+        LocalAnalytics analytics(queue, std::make_shared<ReportLog>("", clock), AnalyticsSettings{.readinessDelay = 0});
+        auto owner = std::make_shared<int>();
+        analytics.CheckReadiness([&](DependencyStatus) { ++calls; }, owner);
+        analytics.CheckReadiness([&](DependencyStatus) { ++calls; });
+        frames.Step();  // answered by the worker; completions are queued
+        owner.reset();
+        frames.Step(3);
+        EXPECT_EQ(calls, 1);
+
+        analytics.CheckReadiness([&](DependencyStatus) { ++calls; });  // never answered: the service goes
+    }
     frames.Step(3);
     EXPECT_EQ(calls, 1);
-
-    analytics.CheckReadiness([&](DependencyStatus) { ++calls; });  // never answered: the service goes
-  }
-  frames.Step(3);
-  EXPECT_EQ(calls, 1);
 }
 
 TEST(AnalyticsTest, WritesEachReportAsOneJsonLineWithItsTimeAndKeepsItWithoutTheTime) {
-  TempDir dir;
-  MainThreadQueue queue;
-  SimulatedClock clock(kStart);
-  const std::string time = FormatIsoWithOffset(clock.Now());
-  {
-    LocalAnalytics analytics(queue, std::make_shared<ReportLog>(dir.path(), clock));
-    const std::vector<EventParam> params = {{"level", std::string("12")}, {"value", 0.25}, {"action_name", std::string("")}};
-    analytics.LogEvent("level_status", params);
-    analytics.LogEvent("fs_session_1");
-    analytics.SetUserProperty("time_play", "305");
+    TempDir dir;
+    MainThreadQueue queue;
+    SimulatedClock clock(kStart);
+    const std::string time = FormatIsoWithOffset(clock.Now());
+    {
+        LocalAnalytics analytics(queue, std::make_shared<ReportLog>(dir.path(), clock));
+        const std::vector<EventParam> params = {
+            {"level", std::string("12")}, {"value", 0.25}, {"action_name", std::string("")}};
+        analytics.LogEvent("level_status", params);
+        analytics.LogEvent("fs_session_1");
+        analytics.SetUserProperty("time_play", "305");
 
-    const std::vector<ordered_json> expected = {
-        ordered_json::parse(R"({"kind": "event", "name": "level_status", "params": {"level": "12", "value": 0.25, "action_name": ""}})"),
-        ordered_json::parse(R"({"kind": "event", "name": "fs_session_1", "params": {}})"),
-        ordered_json::parse(R"({"kind": "user_property", "name": "time_play", "value": "305"})"),
-    };
-    EXPECT_EQ(std::vector<ordered_json>(analytics.Reports().begin(), analytics.Reports().end()), expected);
-  }
-  {
-    LocalAnalytics again(queue, std::make_shared<ReportLog>(dir.path(), clock));  // the next run appends
-    again.LogEvent("paid_ad_impression");
-  }
-  EXPECT_EQ(ReadLines(dir.path() / "analytics.jsonl"),
-            (std::vector<std::string>{
-                R"({"kind":"event","name":"level_status","params":{"level":"12","value":0.25,"action_name":""},"time":")" + time + "\"}",
-                R"({"kind":"event","name":"fs_session_1","params":{},"time":")" + time + "\"}",
-                R"({"kind":"user_property","name":"time_play","value":"305","time":")" + time + "\"}",
-                R"({"kind":"event","name":"paid_ad_impression","params":{},"time":")" + time + "\"}",
-            }));
+        const std::vector<ordered_json> expected = {
+            ordered_json::parse(
+                R"({"kind": "event", "name": "level_status", "params": {"level": "12", "value": 0.25, "action_name": ""}})"),
+            ordered_json::parse(R"({"kind": "event", "name": "fs_session_1", "params": {}})"),
+            ordered_json::parse(R"({"kind": "user_property", "name": "time_play", "value": "305"})"),
+        };
+        EXPECT_EQ(std::vector<ordered_json>(analytics.Reports().begin(), analytics.Reports().end()), expected);
+    }
+    {
+        LocalAnalytics again(queue, std::make_shared<ReportLog>(dir.path(), clock));  // the next run appends
+        again.LogEvent("paid_ad_impression");
+    }
+    EXPECT_EQ(
+        ReadLines(dir.path() / "analytics.jsonl"),
+        (std::vector<std::string>{
+            R"({"kind":"event","name":"level_status","params":{"level":"12","value":0.25,"action_name":""},"time":")" +
+                time + "\"}",
+            R"({"kind":"event","name":"fs_session_1","params":{},"time":")" + time + "\"}",
+            R"({"kind":"user_property","name":"time_play","value":"305","time":")" + time + "\"}",
+            R"({"kind":"event","name":"paid_ad_impression","params":{},"time":")" + time + "\"}",
+        }));
 }
 
 TEST(AnalyticsTest, AnUnwritableLogSaysSoOnceAndKeepsReportsInMemory) {
-  TempDir dir;
-  std::ofstream(dir.path() / "blocker") << "a file where the data directory should be";
-  Console::Clear();
-  SimulatedClock clock(kStart);
-  ReportLog log(dir.path() / "blocker", clock);
-  log.Append(ordered_json{{"kind", "event"}});
-  log.Append(ordered_json{{"kind", "event"}});
-  EXPECT_EQ(log.Reports().size(), 2u);
-  ASSERT_EQ(Console::LineCount(), 1u);
-  EXPECT_NE(Console::Line(0).find("blocker"), std::string_view::npos);
-  Console::Clear();
+    TempDir dir;
+    std::ofstream(dir.path() / "blocker") << "a file where the data directory should be";
+    Console::Clear();
+    SimulatedClock clock(kStart);
+    ReportLog log(dir.path() / "blocker", clock);
+    log.Append(ordered_json{{"kind", "event"}});
+    log.Append(ordered_json{{"kind", "event"}});
+    EXPECT_EQ(log.Reports().size(), 2u);
+    ASSERT_EQ(Console::LineCount(), 1u);
+    EXPECT_NE(Console::Line(0).find("blocker"), std::string_view::npos);
+    Console::Clear();
 }
 
 TEST(AnalyticsTest, MemoryKeepsTheLatestReportsAndTheFileKeepsThemAll) {
-  TempDir dir;
-  SimulatedClock clock(kStart);
-  ReportLog log(dir.path(), clock);
-  const std::size_t total = ReportLog::kMaxReports * 5 / 2;
-  for (std::size_t i = 0; i < total; ++i) log.Append(ordered_json{{"n", i}});
-  ASSERT_EQ(log.Reports().size(), ReportLog::kMaxReports);
-  EXPECT_EQ(log.Reports().front()["n"], total - ReportLog::kMaxReports);
-  EXPECT_EQ(log.Reports().back()["n"], total - 1);
-  EXPECT_EQ(ReadLines(dir.path() / kAnalyticsLogFileName).size(), total);
+    TempDir dir;
+    SimulatedClock clock(kStart);
+    ReportLog log(dir.path(), clock);
+    const std::size_t total = ReportLog::kMaxReports * 5 / 2;
+    for (std::size_t i = 0; i < total; ++i) log.Append(ordered_json{{"n", i}});
+    ASSERT_EQ(log.Reports().size(), ReportLog::kMaxReports);
+    EXPECT_EQ(log.Reports().front()["n"], total - ReportLog::kMaxReports);
+    EXPECT_EQ(log.Reports().back()["n"], total - 1);
+    EXPECT_EQ(ReadLines(dir.path() / kAnalyticsLogFileName).size(), total);
 }
 
 TEST(AnalyticsTest, TimesCarryTheirUtcOffset) {
-  struct Case {
-    int64_t offsetMinutes;
-    const char* expected;
-  };
-  for (const Case& c : {Case{0, "2024-03-01T12:34:56+00:00"}, Case{330, "2024-03-01T12:34:56+05:30"},
-                        Case{-210, "2024-03-01T12:34:56-03:30"}}) {
-    EXPECT_EQ(FormatIsoWithOffset({kStart, c.offsetMinutes * kTicksPerMinute}), c.expected);
-  }
+    struct Case {
+        int64_t offsetMinutes;
+        const char* expected;
+    };
+    for (const Case& c : {Case{0, "2024-03-01T12:34:56+00:00"}, Case{330, "2024-03-01T12:34:56+05:30"},
+                          Case{-210, "2024-03-01T12:34:56-03:30"}}) {
+        EXPECT_EQ(FormatIsoWithOffset({kStart, c.offsetMinutes * kTicksPerMinute}), c.expected);
+    }
 }
 
 }  // namespace

@@ -40,14 +40,44 @@ TEST(Click, ReachesTheButtonOnlyWhenDownAndUpLandOnIt) {
         {"moved but still on it", [=](ClickScene& t) { t.Tap(on, alsoOn); }, 1},
         {"on its label", [=](ClickScene& t) { t.Tap(onLabel); }, 1},
         {"within one frame",
-         [=](ClickScene& t) { t.Frame([&] { t.input.PointerDown(on); t.input.PointerUp(on); }); }, 1},
+         [=](ClickScene& t) {
+             t.Frame([&] {
+                 t.input.PointerDown(on);
+                 t.input.PointerUp(on);
+             });
+         },
+         1},
         {"up elsewhere", [=](ClickScene& t) { t.Tap(on, off); }, 0},
         {"down elsewhere", [=](ClickScene& t) { t.Tap(off, on); }, 0},
-        {"right edge is outside", [=](ClickScene& t) { t.Tap({300, 150}); }, 0},
-        {"canvas inactive", [=](ClickScene& t) { t.canvas.SetActive(false); t.Tap(on); }, 0},
-        {"canvas disabled", [=](ClickScene& t) { t.canvas.GetComponent<Canvas>()->SetEnabled(false); t.Tap(on); }, 0},
-        {"not interactable", [=](ClickScene& t) { t.play.interactable = false; t.Tap(on); }, 0},
-        {"button disabled", [=](ClickScene& t) { t.play.SetEnabled(false); t.Tap(on); }, 0},
+        {"right edge is outside",
+         [=](ClickScene& t) {
+             t.Tap({300, 150});
+         },
+         0},
+        {"canvas inactive",
+         [=](ClickScene& t) {
+             t.canvas.SetActive(false);
+             t.Tap(on);
+         },
+         0},
+        {"canvas disabled",
+         [=](ClickScene& t) {
+             t.canvas.GetComponent<Canvas>()->SetEnabled(false);
+             t.Tap(on);
+         },
+         0},
+        {"not interactable",
+         [=](ClickScene& t) {
+             t.play.interactable = false;
+             t.Tap(on);
+         },
+         0},
+        {"button disabled",
+         [=](ClickScene& t) {
+             t.play.SetEnabled(false);
+             t.Tap(on);
+         },
+         0},
         {"made inactive between down and up",
          [=](ClickScene& t) {
              t.Frame([&] { t.input.PointerDown(on); });
@@ -56,8 +86,17 @@ TEST(Click, ReachesTheButtonOnlyWhenDownAndUpLandOnIt) {
          },
          0},
         {"event system placed but off",
-         [=](ClickScene& t) { t.world.CreateObject("ES").AddComponent<EventSystem>().SetEnabled(false); t.Tap(on); }, 0},
-        {"event system on", [=](ClickScene& t) { t.world.CreateObject("ES").AddComponent<EventSystem>(); t.Tap(on); }, 1},
+         [=](ClickScene& t) {
+             t.world.CreateObject("ES").AddComponent<EventSystem>().SetEnabled(false);
+             t.Tap(on);
+         },
+         0},
+        {"event system on",
+         [=](ClickScene& t) {
+             t.world.CreateObject("ES").AddComponent<EventSystem>();
+             t.Tap(on);
+         },
+         1},
     };
     for (const auto& c : cases) {
         ClickScene t;

@@ -24,13 +24,9 @@ struct Popup : Component {
 
 class UiLoadingTest : public ui_test::UiTest {
 protected:
-    UiLoadingTest() {
-        ComponentRegistry::Instance().Register<Popup>("Popup").Method("Hide", &Popup::Hide);
-    }
+    UiLoadingTest() { ComponentRegistry::Instance().Register<Popup>("Popup").Method("Hide", &Popup::Hide); }
 
-    GameObject& Load(const std::string& json) {
-        return Instantiate(Template{"Test/Ui", "ui.json", Json::parse(json)});
-    }
+    GameObject& Load(const std::string& json) { return Instantiate(Template{"Test/Ui", "ui.json", Json::parse(json)}); }
 
     // A canvas (with a Popup) holding a "Close" button whose onClick is `onClick`, and a "Popup".
     static std::string CanvasWithClose(const std::string& onClick) {
@@ -41,7 +37,8 @@ protected:
               {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                "anchoredPosition": [10, 10], "sizeDelta": [100, 100]},
               {"type": "Image"},
-              {"type": "Button", "onClick": )" + onClick + R"(}]}]})";
+              {"type": "Button", "onClick": )" +
+               onClick + R"(}]}]})";
     }
 };
 
@@ -155,8 +152,13 @@ TEST(ImageFill, AmountIsClampedToZeroToOne) {
         float in, out;
     };
     const FillCase cases[] = {
-        {-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {1.5f, 1.0f},
-        {std::numeric_limits<float>::infinity(), 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {-0.5f, 0.0f},
+        {0.0f, 0.0f},
+        {0.25f, 0.25f},
+        {1.0f, 1.0f},
+        {1.5f, 1.0f},
+        {std::numeric_limits<float>::infinity(), 1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     Image image;
     for (const auto& c : cases) {

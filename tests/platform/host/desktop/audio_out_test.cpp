@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "platform/audio/audio_player.h"
-#include "platform/host/desktop/audio_out.h"
 #include "platform/audio/temp_dir.h"
+#include "platform/host/desktop/audio_out.h"
 
 using namespace platform;
 

@@ -71,16 +71,18 @@ TEST(FrameStats, SummarisesWorkAndRateWithoutAllocatingPerFrame) {
     EXPECT_NEAR(s.framesPerSecond, 100 / s.seconds, 1e-9);
     EXPECT_NEAR(s.meanWorkMs, (95 * 4.0 + 5 * 30.0) / 100, 1e-9);
     EXPECT_NEAR(s.unpacedFramesPerSecond, 1000.0 / s.meanWorkMs, 1e-9);
-    EXPECT_NEAR(s.p95WorkMs, 4.0, FrameStats::kBinSeconds * 1e3 + 1e-9) << "the 95th frame is the last of the 4 ms ones";
+    EXPECT_NEAR(s.p95WorkMs, 4.0, FrameStats::kBinSeconds * 1e3 + 1e-9)
+        << "the 95th frame is the last of the 4 ms ones";
     stats.Add(0.030, 0.030);
-    EXPECT_NEAR(stats.Summarise().p95WorkMs, 30.0, FrameStats::kBinSeconds * 1e3 + 1e-9) << "now the 96th of 101 counts";
+    EXPECT_NEAR(stats.Summarise().p95WorkMs, 30.0, FrameStats::kBinSeconds * 1e3 + 1e-9)
+        << "now the 96th of 101 counts";
 }
 
 TEST(FrameStats, OddTimesLandInsideTheHistogram) {
     FrameStats stats;
-    stats.Add(-1.0, 0.5);                                       // a clock that went back: no work
-    stats.Add(std::numeric_limits<double>::quiet_NaN(), 0.0);   // counts as none either
-    stats.Add(3.0, 1.0);                                        // beyond the last bin; whole at least the work
+    stats.Add(-1.0, 0.5);                                      // a clock that went back: no work
+    stats.Add(std::numeric_limits<double>::quiet_NaN(), 0.0);  // counts as none either
+    stats.Add(3.0, 1.0);                                       // beyond the last bin; whole at least the work
     const FrameStats::Summary s = stats.Summarise();
     EXPECT_EQ(s.frames, 3);
     EXPECT_NEAR(s.seconds, 0.5 + 0.0 + 3.0, 1e-9);
@@ -93,12 +95,11 @@ TEST(KeyMap, SdlKeysBecomeEngineKeyCodes) {
         SDL_Keycode sdl;
         std::optional<KeyCode> key;
     };
-    for (const Case& c : {Case{SDLK_a, KeyCode::A}, Case{SDLK_c, KeyCode::C}, Case{SDLK_z, KeyCode::Z},
-                          Case{SDLK_0, KeyCode::Alpha0}, Case{SDLK_9, KeyCode::Alpha9}, Case{SDLK_F1, KeyCode::F1},
-                          Case{SDLK_F12, KeyCode::F12}, Case{SDLK_SPACE, KeyCode::Space},
-                          Case{SDLK_KP_ENTER, KeyCode::Return}, Case{SDLK_AC_BACK, KeyCode::Escape},
-                          Case{SDLK_LEFT, KeyCode::LeftArrow}, Case{SDLK_LSHIFT, std::nullopt},
-                          Case{SDLK_F13, std::nullopt}}) {
+    for (const Case& c :
+         {Case{SDLK_a, KeyCode::A}, Case{SDLK_c, KeyCode::C}, Case{SDLK_z, KeyCode::Z}, Case{SDLK_0, KeyCode::Alpha0},
+          Case{SDLK_9, KeyCode::Alpha9}, Case{SDLK_F1, KeyCode::F1}, Case{SDLK_F12, KeyCode::F12},
+          Case{SDLK_SPACE, KeyCode::Space}, Case{SDLK_KP_ENTER, KeyCode::Return}, Case{SDLK_AC_BACK, KeyCode::Escape},
+          Case{SDLK_LEFT, KeyCode::LeftArrow}, Case{SDLK_LSHIFT, std::nullopt}, Case{SDLK_F13, std::nullopt}}) {
         EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << c.sdl;
     }
 }

@@ -20,7 +20,8 @@ protected:
         video = platform::SdlVideo::Open(platform::VideoUse::Offscreen, error);
         if (!video) GTEST_SKIP() << "no video: " << error;
         try {
-            window.emplace(platform::WindowOptions{.title = "test", .width = kWidth, .height = kHeight, .resizable = false, .hidden = true});
+            window.emplace(platform::WindowOptions{
+                .title = "test", .width = kWidth, .height = kHeight, .resizable = false, .hidden = true});
         } catch (const platform::RenderError& e) {
             GTEST_SKIP() << e.what();
         }

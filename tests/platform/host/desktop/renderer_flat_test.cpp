@@ -47,7 +47,8 @@ TEST(FillFan, ShowsThePartTheFillAmountSays) {
              Case{ImageType::Filled, FillMethod::Horizontal, 0, true, nan, 0.0f},
          }) {
         FillFan(c.type, c.method, c.origin, c.clockwise, c.amount, fan);
-        EXPECT_NEAR(FanArea(fan), c.area, 1e-5f) << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount;
+        EXPECT_NEAR(FanArea(fan), c.area, 1e-5f)
+            << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount;
     }
 }
 
@@ -107,17 +108,25 @@ TEST(SpriteShapes, InsideAndOutsideWhereThePictureSays) {
         bool inside;
     };
     for (const Case& c : {
-             Case{SpriteShape::Square, {0.95f, 0.95f}, true},    Case{SpriteShape::Circle, {0.0f, 0.0f}, true},
-             Case{SpriteShape::Circle, {0.9f, 0.9f}, false},     Case{SpriteShape::Ring, {0.0f, 0.0f}, false},
-             Case{SpriteShape::Ring, {0.76f, 0.0f}, true},       Case{SpriteShape::Triangle, {0.0f, 0.6f}, true},
-             Case{SpriteShape::Triangle, {0.8f, 0.6f}, false},   Case{SpriteShape::Diamond, {0.0f, 0.9f}, true},
-             Case{SpriteShape::Diamond, {0.6f, 0.6f}, false},    Case{SpriteShape::Star, {0.0f, 0.8f}, true},
-             Case{SpriteShape::Star, {0.0f, -0.7f}, false},      Case{SpriteShape::Arrow, {0.0f, 0.8f}, true},
-             Case{SpriteShape::Arrow, {0.6f, -0.6f}, false},     Case{SpriteShape::Splat1, {0.0f, 0.0f}, true},
+             Case{SpriteShape::Square, {0.95f, 0.95f}, true},
+             Case{SpriteShape::Circle, {0.0f, 0.0f}, true},
+             Case{SpriteShape::Circle, {0.9f, 0.9f}, false},
+             Case{SpriteShape::Ring, {0.0f, 0.0f}, false},
+             Case{SpriteShape::Ring, {0.76f, 0.0f}, true},
+             Case{SpriteShape::Triangle, {0.0f, 0.6f}, true},
+             Case{SpriteShape::Triangle, {0.8f, 0.6f}, false},
+             Case{SpriteShape::Diamond, {0.0f, 0.9f}, true},
+             Case{SpriteShape::Diamond, {0.6f, 0.6f}, false},
+             Case{SpriteShape::Star, {0.0f, 0.8f}, true},
+             Case{SpriteShape::Star, {0.0f, -0.7f}, false},
+             Case{SpriteShape::Arrow, {0.0f, 0.8f}, true},
+             Case{SpriteShape::Arrow, {0.6f, -0.6f}, false},
+             Case{SpriteShape::Splat1, {0.0f, 0.0f}, true},
              Case{SpriteShape::Splat4, {0.95f, -0.95f}, false},
          }) {
         const float d = ShapeDistance(c.shape, c.point);
-        EXPECT_EQ(d < 0.0f, c.inside) << static_cast<int>(c.shape) << " at " << c.point.x << "," << c.point.y << ": " << d;
+        EXPECT_EQ(d < 0.0f, c.inside) << static_cast<int>(c.shape) << " at " << c.point.x << "," << c.point.y << ": "
+                                      << d;
     }
     // As texels: the edge value falls between inside and outside.
     const auto circle = RasteriseShape(SpriteShape::Circle, 32, 4.0f);

@@ -265,7 +265,8 @@ TEST_F(RendererTest, FiguresCastASoftShadowAtTheirFeetInOneMoreCall) {
     EXPECT_EQ(shade[0], shade[2]) << "grey: the ground's own colour, darkened";
     EXPECT_EQ(At(10, 10), (Rgb{255, 255, 255})) << "nothing away from the figure";
     // An end fight stands every member past its formation's last slot on that slot.
-    for (int i = 0; i < 20; ++i) AddMesh(MeshKind::Character, {0.0f, 0.9f, 0.0f}, {0, 0, 1, 1}).transform().SetLocalScale({0.88f, 1.8f, 0.88f});
+    for (int i = 0; i < 20; ++i)
+        AddMesh(MeshKind::Character, {0.0f, 0.9f, 0.0f}, {0, 0, 1, 1}).transform().SetLocalScale({0.88f, 1.8f, 0.88f});
     Render();
     EXPECT_EQ(At(kWidth / 2, 44), shade) << "figures on one spot darken it as one does";
     engine.world.DestroyAll();
@@ -309,7 +310,9 @@ TEST_F(RendererTest, WithoutAMainCameraAStandInViewShowsSkyAndGround) {
 
 TEST_F(RendererTest, ASteadySceneDrawsWithoutAllocating) {
     AddCamera({0, 3, -8}, {15, 0, 0});
-    for (int i = 0; i < 40; ++i) AddMesh(MeshKind::Character, {static_cast<float>(i % 8) - 4.0f, 0, static_cast<float>(i) / 8.0f}, {0.2f, 0.4f, 1, 1});
+    for (int i = 0; i < 40; ++i)
+        AddMesh(MeshKind::Character, {static_cast<float>(i % 8) - 4.0f, 0, static_cast<float>(i) / 8.0f},
+                {0.2f, 0.4f, 1, 1});
     AddMesh(MeshKind::Gate, {0, 0, 6}, {1, 0, 0, 0.5f}, Shader::Transparent);
     AddMesh(MeshKind::Gate, {4, 0, 6}, {0, 1, 0, 0.6f});  // lit, blended
     GameObject& fx = engine.world.CreateObject("Fx");

@@ -89,11 +89,12 @@ TEST(RendererMeshes, PrimitivesAreClosedWithTheirUsualSizeAndVolume) {
         float volume;  // of the ideal shape; low-poly ones come in a little under
     };
     constexpr float pi = 3.14159265f;
-    for (const Case& c : {Case{MeshKind::Cube, Vec3(-0.5f), Vec3(0.5f), 1.0f},
-                          Case{MeshKind::Sphere, Vec3(-0.5f), Vec3(0.5f), 4.0f / 3.0f * pi * 0.125f},
-                          Case{MeshKind::Capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, pi * 0.25f + 4.0f / 3.0f * pi * 0.125f},
-                          Case{MeshKind::Cylinder, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, pi * 0.25f * 2.0f},
-                          Case{MeshKind::Cone, Vec3(-0.5f), Vec3(0.5f), pi * 0.25f / 3.0f}}) {
+    for (const Case& c :
+         {Case{MeshKind::Cube, Vec3(-0.5f), Vec3(0.5f), 1.0f},
+          Case{MeshKind::Sphere, Vec3(-0.5f), Vec3(0.5f), 4.0f / 3.0f * pi * 0.125f},
+          Case{MeshKind::Capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, pi * 0.25f + 4.0f / 3.0f * pi * 0.125f},
+          Case{MeshKind::Cylinder, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, pi * 0.25f * 2.0f},
+          Case{MeshKind::Cone, Vec3(-0.5f), Vec3(0.5f), pi * 0.25f / 3.0f}}) {
         SCOPED_TRACE(std::string(MeshKindName(c.kind)));
         const MeshData mesh = BuildMesh(c.kind);
         const Bounds b = BoundsOf(mesh);
@@ -115,20 +116,20 @@ TEST(RendererMeshes, PiecesAndFiguresHaveTheSizesScenesScaleThemFrom) {
         float tolerance;
         bool fillsDepth = true;
     };
-    for (const Case& c : {Case{MeshKind::Plane, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, 0.0f},
-                          Case{MeshKind::Quad, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, 0.0f},
-                          Case{MeshKind::Step, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
-                          Case{MeshKind::Character, Vec3(-0.5f), Vec3(0.5f), 0.15f, false},
-                          Case{MeshKind::Gun, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
-                          Case{MeshKind::Bullet, {-0.02f, -0.015f, -0.13f}, {0.02f, 0.015f, 0.13f}, 1e-5f},
-                          Case{MeshKind::Confetti, {-0.3f, -0.15f, 0.0f}, {0.3f, 0.15f, 0.0f}, 1e-5f},
-                          Case{MeshKind::Gate, {-2.0f, 0.0f, -0.08f}, {2.0f, 3.0f, 0.08f}, 1e-5f},
-                          Case{MeshKind::Castle, {-4.25f, 0.0f, -2.2f}, {4.25f, 7.0f, 2.0f}, 0.05f},
-                          // A pit lies on the track: nothing of it may sink under the track's top.
-                          Case{MeshKind::Pit, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.05f, 0.5f}, 1e-5f},
-                          Case{MeshKind::Barrier, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
-                          Case{MeshKind::Curb, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
-                          Case{MeshKind::Tree, Vec3(-0.5f), Vec3(0.5f), 0.06f}}) {
+    for (const Case& c :
+         {Case{MeshKind::Plane, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, 0.0f},
+          Case{MeshKind::Quad, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, 0.0f},
+          Case{MeshKind::Step, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
+          Case{MeshKind::Character, Vec3(-0.5f), Vec3(0.5f), 0.15f, false},
+          Case{MeshKind::Gun, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
+          Case{MeshKind::Bullet, {-0.02f, -0.015f, -0.13f}, {0.02f, 0.015f, 0.13f}, 1e-5f},
+          Case{MeshKind::Confetti, {-0.3f, -0.15f, 0.0f}, {0.3f, 0.15f, 0.0f}, 1e-5f},
+          Case{MeshKind::Gate, {-2.0f, 0.0f, -0.08f}, {2.0f, 3.0f, 0.08f}, 1e-5f},
+          Case{MeshKind::Castle, {-4.25f, 0.0f, -2.2f}, {4.25f, 7.0f, 2.0f}, 0.05f},
+          // A pit lies on the track: nothing of it may sink under the track's top.
+          Case{MeshKind::Pit, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.05f, 0.5f}, 1e-5f},
+          Case{MeshKind::Barrier, Vec3(-0.5f), Vec3(0.5f), 1e-5f}, Case{MeshKind::Curb, Vec3(-0.5f), Vec3(0.5f), 1e-5f},
+          Case{MeshKind::Tree, Vec3(-0.5f), Vec3(0.5f), 0.06f}}) {
         SCOPED_TRACE(std::string(MeshKindName(c.kind)));
         const Bounds b = BoundsOf(BuildMesh(c.kind));
         for (int axis = 0; axis < (c.fillsDepth ? 3 : 2); ++axis) {

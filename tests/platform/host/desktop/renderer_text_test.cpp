@@ -18,13 +18,19 @@ TEST(Utf8, DecodesWellFormedTextAndReplacesWhatIsNot) {
     };
     for (const Case& c : {
              Case{"+10", U"+10"},
-             Case{"\xC3\x97" "3", U"\u00D73"},                  // ×3
-             Case{"\xE2\x82\xAC" "1", U"\u20AC1"},              // €1
-             Case{"\xF0\x9F\x98\x80", U"\U0001F600"},           // four bytes
-             Case{"a\x80" "b", U"a\uFFFDb"},                    // lone continuation byte
-             Case{"\xE2\x82", U"\uFFFD\uFFFD"},                 // cut short
-             Case{"\xC0\xAF", U"\uFFFD\uFFFD"},                 // overlong '/'
-             Case{"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},       // a surrogate
+             Case{"\xC3\x97"
+                  "3",
+                  U"\u00D73"},  // ×3
+             Case{"\xE2\x82\xAC"
+                  "1",
+                  U"\u20AC1"},                         // €1
+             Case{"\xF0\x9F\x98\x80", U"\U0001F600"},  // four bytes
+             Case{"a\x80"
+                  "b",
+                  U"a\uFFFDb"},                                      // lone continuation byte
+             Case{"\xE2\x82", U"\uFFFD\uFFFD"},                      // cut short
+             Case{"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong '/'
+             Case{"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a surrogate
              Case{"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
          }) {
         std::vector<char32_t> out;
@@ -84,15 +90,27 @@ TEST_F(TextLayoutTest, AnchorsPlaceTheBlockInTheBox) {
         const float top = box.y - b.max.y, bottom = b.min.y;
         SCOPED_TRACE(a);
         switch (a % 3) {
-            case 0: EXPECT_LT(left, 8.0f); EXPECT_GT(right, 200.0f); break;
+            case 0:
+                EXPECT_LT(left, 8.0f);
+                EXPECT_GT(right, 200.0f);
+                break;
             case 1: EXPECT_NEAR(left, right, 6.0f); break;
-            case 2: EXPECT_LT(right, 8.0f); EXPECT_GT(left, 200.0f); break;
+            case 2:
+                EXPECT_LT(right, 8.0f);
+                EXPECT_GT(left, 200.0f);
+                break;
         }
         // A line's box includes room above the capitals and below the baseline.
         switch (a / 3) {
-            case 0: EXPECT_LT(top, 20.0f); EXPECT_GT(bottom, 100.0f); break;
+            case 0:
+                EXPECT_LT(top, 20.0f);
+                EXPECT_GT(bottom, 100.0f);
+                break;
             case 1: EXPECT_NEAR(top, bottom, 16.0f); break;
-            case 2: EXPECT_LT(bottom, 20.0f); EXPECT_GT(top, 100.0f); break;
+            case 2:
+                EXPECT_LT(bottom, 20.0f);
+                EXPECT_GT(top, 100.0f);
+                break;
         }
     }
     // With no box the anchor places the text around the origin (3D labels).

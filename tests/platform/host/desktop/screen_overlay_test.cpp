@@ -13,7 +13,8 @@ protected:
         AdInfo ad;
         ad.format = format;
         ad.networkName = "LocalAdNetwork";
-        overlay.Present(ad, {.click = [this] { ++clicks; }, .close = [this](bool watched) { closes.push_back(watched); }});
+        overlay.Present(ad,
+                        {.click = [this] { ++clicks; }, .close = [this](bool watched) { closes.push_back(watched); }});
     }
     void Tap(Vec2 at) {
         overlay.HandlePointer(PointerPhase::Down, at, screen);
