@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "platform/host/platform_components.h"
 #include "platform/scene/component_registry.h"
 
