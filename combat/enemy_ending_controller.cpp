@@ -12,7 +12,6 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"
 #include "platform/sys/numeric.h"
-#include "platform/sys/random.h"
 #include "platform/tween/tween.h"
 #include "ui/hit_flash.h"
 #include "ui/sound_controller.h"
@@ -20,9 +19,6 @@
 using namespace platform;
 
 namespace {
-constexpr float kTurnSeconds = 0.2f;
-constexpr float kAimInterval = 1.0f;
-constexpr float kJitter = 0.1f;
 constexpr float kStraightInterval = 1.0f;
 const Vec3 kWorldBack{0.0f, 0.0f, -1.0f};
 
@@ -46,14 +42,10 @@ void EnemyEndingController::AimingTargetRandom() {
 }
 
 Routine EnemyEndingController::CoAimingTargetRandom() {
-    for (;;) {
+    return shot::AimAtRandom(*this, [] {
         const PlayerController* player = PlayerController::Instance;
-        if (!player || player->listChars.empty()) co_return;
-        const auto& members = player->listChars;
-        const int pick = Random::Range(0, static_cast<int>(members.size()));
-        shot::AimThenFire(*this, TransformRef(members[static_cast<std::size_t>(pick)].object()), kTurnSeconds);
-        co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
-    }
+        return player ? &player->listChars : nullptr;
+    });
 }
 
 void EnemyEndingController::ShootBullet() {
