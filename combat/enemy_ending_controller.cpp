@@ -1,9 +1,9 @@
 #include "combat/enemy_ending_controller.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "combat/enemy_group_ending_controller.h"
+#include "combat/foe_death.h"
 #include "core/death_effects.h"
 #include "core/game_manager.h"
 #include "core/shot.h"
@@ -14,7 +14,6 @@
 #include "platform/sys/numeric.h"
 #include "platform/tween/tween.h"
 #include "ui/hit_flash.h"
-#include "ui/sound_controller.h"
 
 using namespace platform;
 
@@ -80,11 +79,7 @@ void EnemyEndingController::OnHit() {
 }
 
 void EnemyEndingController::OnDie() {
-    const Vec3 at = transform().position();
-    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
-    death_effects::SpawnSplatter(at, std::nullopt);
-    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
-    gameObject().SetActive(false);
+    foe_death::Die(*this);
     EnemyGroupEndingController* squad = Squad();
     if (!squad) return;
     squad->countEnemy = SaturatingSub(squad->countEnemy, 1);
