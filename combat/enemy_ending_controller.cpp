@@ -41,10 +41,11 @@ void EnemyEndingController::AimingTargetRandom() {
 }
 
 Routine EnemyEndingController::CoAimingTargetRandom() {
-    return shot::AimAtRandom(*this, [] {
+    const auto crowd = [] {
         const PlayerController* player = PlayerController::Instance;
         return player ? &player->listChars : nullptr;
-    });
+    };
+    while (shot::AimAtRandom(*this, crowd())) co_await shot::NextAim();
 }
 
 void EnemyEndingController::ShootBullet() {

@@ -51,18 +51,21 @@ platform::TransformRef TargetOf(const platform::Ref<T>& target) {
     return platform::TransformRef(target.object());
 }
 
-// The fight's aiming loop, run as the shooter's routine: every kAimInterval (± kAimJitter) it
-// aims at a random one of `targets()` (a pointer to a vector of handles or refs) and fires,
-// until `targets()` gives none or an empty list.
-template <class Shooter, class Targets>
-platform::Routine AimAtRandom(Shooter& shooter, Targets targets) {
-    for (;;) {
-        const auto* list = targets();
-        if (!list || list->empty()) co_return;
-        const int pick = platform::Random::Range(0, static_cast<int>(list->size()));
-        AimThenFire(shooter, TargetOf((*list)[static_cast<std::size_t>(pick)]), kTurnSeconds);
-        co_await platform::WaitForSeconds{kAimInterval + platform::Random::Range(-kAimJitter, kAimJitter)};
-    }
+// One turn of the fights' aiming loop: aims at a random one of `list` (a vector of handles or
+// refs) and fires; false when there is no one left to aim at. The loop itself stays in each
+// shooter's own routine, `while (AimAtRandom(...)) co_await NextAim();`: clang 14 cannot emit
+// a coroutine that is a template ("Cannot represent a difference across sections").
+template <class Shooter, class List>
+bool AimAtRandom(Shooter& shooter, const List* list) {
+    if (!list || list->empty()) return false;
+    const int pick = platform::Random::Range(0, static_cast<int>(list->size()));
+    AimThenFire(shooter, TargetOf((*list)[static_cast<std::size_t>(pick)]), kTurnSeconds);
+    return true;
+}
+
+// The wait before the next aim: kAimInterval, give or take kAimJitter.
+inline platform::WaitForSeconds NextAim() {
+    return platform::WaitForSeconds{kAimInterval + platform::Random::Range(-kAimJitter, kAimJitter)};
 }
 
 }  // namespace shot

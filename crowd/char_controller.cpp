@@ -210,7 +210,7 @@ void CharController::AimingTargetRandom() {
 }
 
 Routine CharController::CoAimingTargetRandom() {
-    return shot::AimAtRandom(*this, [] { return foes.squadEnemies(); });
+    while (shot::AimAtRandom(*this, foes.squadEnemies())) co_await shot::NextAim();
 }
 
 void CharController::OnEnding() {
