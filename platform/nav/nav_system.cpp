@@ -133,6 +133,9 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
     const std::size_t n = moving_.size();
     const std::size_t cells = width * height;
     cellOf_.resize(n);
+    // The crowd's box changes size as it moves: room to spare, or a box a cell wider than any
+    // before would allocate again.
+    if (bucketStart_.capacity() < cells + 1) bucketStart_.reserve(std::max(2 * bucketStart_.capacity(), cells + 1));
     bucketStart_.assign(cells + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
         cellOf_[i] = static_cast<std::uint32_t>(static_cast<std::size_t>(cellX_[i] - minX) * height +
@@ -153,7 +156,9 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
     bucketStart_[0] = 0;
 
     // By first agent, then neighbour cell (x, then z), then second agent, as the buckets give.
-    pairs_.clear();
+    // Every candidate is written and only a pair counted: a packed crowd has several times
+    // more candidates than pairs, and which ones pair is too irregular for branches.
+    std::size_t count = 0;
     const Binned* const all = binned_.data();
     const auto lastColumn = static_cast<std::int32_t>(width) - 1;
     const auto lastRow = static_cast<std::int32_t>(height) - 1;
@@ -164,18 +169,33 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
         const std::int32_t cz = cellZ_[i] - minZ;
         const auto z0 = static_cast<std::size_t>(std::max(cz - 1, 0));
         const auto z1 = static_cast<std::size_t>(std::min(cz + 1, lastRow));
-        for (std::int32_t x = std::max(cx - 1, 0); x <= std::min(cx + 1, lastColumn); ++x) {
+        const std::int32_t x0 = std::max(cx - 1, 0);
+        const std::int32_t x1 = std::min(cx + 1, lastColumn);
+        std::size_t candidates = 0;
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            const std::size_t column = static_cast<std::size_t>(x) * height;
+            candidates += bucketStart_[column + z1 + 1] - bucketStart_[column + z0];
+        }
+        if (pairs_.size() < count + candidates) {
+            // What the last frame cut off is still there to take back; past it, room doubles.
+            if (pairs_.capacity() < count + candidates)
+                pairs_.reserve(std::max(2 * pairs_.capacity(), count + candidates));
+            pairs_.resize(pairs_.capacity());
+        }
+        Pair* const out = pairs_.data();
+        for (std::int32_t x = x0; x <= x1; ++x) {
             const std::size_t column = static_cast<std::size_t>(x) * height;
             const Binned* at = all + bucketStart_[column + z0];
             const Binned* const last = all + bucketStart_[column + z1 + 1];
             for (; at < last; ++at) {
-                if (at->index <= i) continue;
                 const float reach = (radius + at->radius) * kReach;
                 const Vec2 d = position - at->position;
-                if (glm::dot(d, d) < reach * reach) pairs_.push_back({i, at->index});
+                out[count] = {i, at->index};
+                count += static_cast<std::size_t>((at->index > i) & (glm::dot(d, d) < reach * reach));
             }
         }
     }
+    pairs_.resize(count);
 }
 
 void NavSystem::FindNeighboursInBuckets() {
