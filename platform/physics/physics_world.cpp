@@ -205,10 +205,7 @@ void PhysicsWorld::Gather() {
         p.motion = e.hasPrevious ? p.shape.centre - e.previousCentre : Vec3(0.0f);
         e.previousCentre = p.shape.centre;
         e.hasPrevious = true;
-        const Vec3 reach = glm::abs(p.shape.extent) + Vec3(p.shape.radius);
-        const Vec3 start = p.shape.centre - p.motion;
-        p.lo = glm::min(start, p.shape.centre) - reach;
-        p.hi = glm::max(start, p.shape.centre) + reach;
+        SweptBounds(p.shape, p.motion, p.lo, p.hi);
         p.object = &c.gameObject();
         p.slot = slot;
         p.serial = e.serial;
