@@ -1,25 +1,26 @@
 #include "core/bullet_controller.h"
 
+#include "core/bullet_system.h"
 #include "platform/scene/component_registry.h"
-#include "platform/time/time.h"
 
 using namespace platform;
 
 void BulletController::OnEnable() {
-    // Switching off ends the routine, so a reused bullet always gets its full lifetime.
-    StartCoroutine(CoDisappear());
+    // Switching off ends the timer, so a reused bullet always gets its full lifetime.
+    if (!system_) system_ = &BulletSystem::Of(gameObject().world());
+    system_->Enable(*this);
     isFire = true;
 }
 
-void BulletController::OnDisable() { isFire = false; }
-
-void BulletController::Update() {
-    if (isFire) transform().Translate(dir * (speed * Time::deltaTime()));
+void BulletController::Start() {
+    // An Update would first run after Start; the flight waits for it too.
+    started_ = true;
+    system_->Started(*this);
 }
 
-Routine BulletController::CoDisappear() {
-    co_await WaitForSeconds{timeDisappear};
-    gameObject().SetActive(false);
+void BulletController::OnDisable() {
+    isFire = false;
+    system_->Disable(*this);
 }
 
 void BulletController::RegisterType() {

@@ -102,6 +102,104 @@ void NavSystem::Remove(NavAgent& agent) {
 
 void NavSystem::FindNeighbours() {
     const std::size_t n = moving_.size();
+    cellX_.resize(n);
+    cellZ_.resize(n);
+    std::int32_t minX = kCellLimit, maxX = -kCellLimit, minZ = kCellLimit, maxZ = -kCellLimit;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = moving_[i].position;
+        cellX_[i] = CellOf(p.x, cellSize_);
+        cellZ_[i] = CellOf(p.y, cellSize_);
+        minX = std::min(minX, cellX_[i]);
+        maxX = std::max(maxX, cellX_[i]);
+        minZ = std::min(minZ, cellZ_[i]);
+        maxZ = std::max(maxZ, cellZ_[i]);
+    }
+    // A crowd's few hundred cells are a dense grid; agents scattered far apart, or at the
+    // clamped edge of the cell range (where a neighbour cell can clamp onto another one), take
+    // the hashed buckets instead. Both give the same pairs in the same order.
+    const auto width = static_cast<std::size_t>(maxX - minX) + 1;
+    const auto height = static_cast<std::size_t>(maxZ - minZ) + 1;
+    const bool clamped = minX <= -kCellLimit || maxX >= kCellLimit || minZ <= -kCellLimit || maxZ >= kCellLimit;
+    if (!clamped && width * height <= std::max<std::size_t>(4 * n, 1024)) {
+        FindNeighboursInGrid(minX, minZ, width, height);
+    } else {
+        FindNeighboursInBuckets();
+    }
+}
+
+void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::size_t width, std::size_t height) {
+    // Cells column by column (x), z within a column: the three cells of one neighbour column
+    // lie side by side, and so do their agents, in agent order within each cell.
+    const std::size_t n = moving_.size();
+    const std::size_t cells = width * height;
+    cellOf_.resize(n);
+    // The crowd's box changes size as it moves: room to spare, or a box a cell wider than any
+    // before would allocate again.
+    if (bucketStart_.capacity() < cells + 1) bucketStart_.reserve(std::max(2 * bucketStart_.capacity(), cells + 1));
+    bucketStart_.assign(cells + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        cellOf_[i] = static_cast<std::uint32_t>(static_cast<std::size_t>(cellX_[i] - minX) * height +
+                                                static_cast<std::size_t>(cellZ_[i] - minZ));
+        ++bucketStart_[cellOf_[i]];
+    }
+    std::uint32_t run = 0;
+    for (std::size_t c = 0; c <= cells; ++c) {
+        const std::uint32_t count = bucketStart_[c];
+        bucketStart_[c] = run;
+        run += count;
+    }
+    binned_.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        binned_[bucketStart_[cellOf_[i]]++] = {moving_[i].position, moving_[i].radius, cellOf_[i], i};
+    }
+    for (std::size_t c = cells; c > 0; --c) bucketStart_[c] = bucketStart_[c - 1];
+    bucketStart_[0] = 0;
+
+    // By first agent, then neighbour cell (x, then z), then second agent, as the buckets give.
+    // Every candidate is written and only a pair counted: a packed crowd has several times
+    // more candidates than pairs, and which ones pair is too irregular for branches.
+    std::size_t count = 0;
+    const Binned* const all = binned_.data();
+    const auto lastColumn = static_cast<std::int32_t>(width) - 1;
+    const auto lastRow = static_cast<std::int32_t>(height) - 1;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Vec2 position = moving_[i].position;
+        const float radius = moving_[i].radius;
+        const std::int32_t cx = cellX_[i] - minX;
+        const std::int32_t cz = cellZ_[i] - minZ;
+        const auto z0 = static_cast<std::size_t>(std::max(cz - 1, 0));
+        const auto z1 = static_cast<std::size_t>(std::min(cz + 1, lastRow));
+        const std::int32_t x0 = std::max(cx - 1, 0);
+        const std::int32_t x1 = std::min(cx + 1, lastColumn);
+        std::size_t candidates = 0;
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            const std::size_t column = static_cast<std::size_t>(x) * height;
+            candidates += bucketStart_[column + z1 + 1] - bucketStart_[column + z0];
+        }
+        if (pairs_.size() < count + candidates) {
+            // What the last frame cut off is still there to take back; past it, room doubles.
+            if (pairs_.capacity() < count + candidates)
+                pairs_.reserve(std::max(2 * pairs_.capacity(), count + candidates));
+            pairs_.resize(pairs_.capacity());
+        }
+        Pair* const out = pairs_.data();
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            const std::size_t column = static_cast<std::size_t>(x) * height;
+            const Binned* at = all + bucketStart_[column + z0];
+            const Binned* const last = all + bucketStart_[column + z1 + 1];
+            for (; at < last; ++at) {
+                const float reach = (radius + at->radius) * kReach;
+                const Vec2 d = position - at->position;
+                out[count] = {i, at->index};
+                count += static_cast<std::size_t>((at->index > i) & (glm::dot(d, d) < reach * reach));
+            }
+        }
+    }
+    pairs_.resize(count);
+}
+
+void NavSystem::FindNeighboursInBuckets() {
+    const std::size_t n = moving_.size();
     int bits = 4;
     while ((std::size_t{1} << bits) < 2 * n) ++bits;
     const int shift = 64 - bits;
@@ -109,8 +207,7 @@ void NavSystem::FindNeighbours() {
     cellOf_.resize(n);
     bucketStart_.assign(buckets + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 p = moving_[i].position;
-        cellOf_[i] = CellId(CellOf(p.x, cellSize_), CellOf(p.y, cellSize_));
+        cellOf_[i] = CellId(cellX_[i], cellZ_[i]);
         ++bucketStart_[BucketOf(cellOf_[i], shift)];
     }
     std::uint32_t run = 0;

@@ -55,18 +55,21 @@ private:
     struct Binned {
         Vec2 position;
         float radius;
-        std::uint32_t cell;
+        std::uint32_t cell;   // in the dense grid, or the packed cell id in the buckets
         std::uint32_t index;  // in moving_
     };
 
     void Add(NavAgent& agent);
     void Remove(NavAgent& agent);
     void FindNeighbours();
+    void FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::size_t width, std::size_t height);
+    void FindNeighboursInBuckets();
 
     std::vector<NavAgent*> agents_;  // by slot; null where free
     std::vector<std::uint32_t> freeSlots_;
     // Scratch reused every frame.
     std::vector<Moving> moving_;
+    std::vector<std::int32_t> cellX_, cellZ_;
     std::vector<std::uint32_t> cellOf_;
     std::vector<std::uint32_t> bucketStart_;
     std::vector<Binned> binned_;

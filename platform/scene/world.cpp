@@ -342,6 +342,7 @@ void World::Step(double realDeltaSeconds) {
     RunFixedSteps();
     RunStarts();
     RunPhase(updaters_, [](Component& c) { c.Update(); });
+    for (std::size_t i = 0; i < updateEndHooks_.size(); ++i) updateEndHooks_[i]();
     ResumeRoutines();
     RunInvokes();
     tweens_->Advance(t.deltaTime, t.unscaledDeltaTime);
@@ -506,22 +507,43 @@ bool World::WaitOver(const Routine::promise_type& p) const {
     if (time_.frameCount <= p.frame) return false;
     switch (p.wait) {
         case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return time_.time + 1e-9 >= p.until;
-        case WaitKind::RealTime: return time_.unscaledTime + 1e-9 >= p.until;
+        case WaitKind::GameTime: return time_.time + kWaitSlack >= p.until;
+        case WaitKind::RealTime: return time_.unscaledTime + kWaitSlack >= p.until;
     }
     return true;
 }
 
+std::uint64_t World::WalkTo(std::uint64_t upTo) {
+    std::uint64_t next = kWalkEnd;
+    for (std::size_t h = 0; h < walkHooks_.size(); ++h) {
+        if (upTo == 0 || walkHooks_[h].mark <= upTo) {
+            const std::uint64_t mark = walkHooks_[h].hook(upTo);
+            walkHooks_[h].mark = mark;  // by index: the hook may have added another
+        }
+        next = std::min(next, walkHooks_[h].mark);
+    }
+    return next;
+}
+
 void World::ResumeRoutines() {
+    std::uint64_t mark = walkHooks_.empty() ? kWalkEnd : WalkTo(0);
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Routine::promise_type* p = routines_[i];
-        if (!p || p->executing || !WaitOver(*p)) continue;
+        if (!p) continue;
+        if (p->id >= mark) {
+            mark = WalkTo(p->id);
+            // What the hooks switched off may have ended this routine.
+            p = routines_[i];
+            if (!p) continue;
+        }
+        if (p->executing || !WaitOver(*p)) continue;
         p->executing = true;
         Routine::Handle::from_promise(*p).resume();
         p->executing = false;
         if (p->done || p->stopRequested) FinishRoutine(*p);
     }
+    if (mark != kWalkEnd) WalkTo(kWalkEnd);
 }
 
 void World::FinishRoutine(Routine::promise_type& p) {

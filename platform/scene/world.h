@@ -2,8 +2,9 @@
 //
 // Frame order (docs/lifecycle.md):
 //   input → fixed steps (FixedUpdate, then fixed-step hooks such as physics) → Start →
-//   Update → routines → delayed calls → tweens → LateUpdate → frame-end hooks (UI events)
-//   → render hook → deferred destruction → scene activation.
+//   Update → update-end hooks → routines (with the systems' own waits among them) → delayed
+//   calls → tweens → LateUpdate → frame-end hooks (UI events) → render hook → deferred
+//   destruction → scene activation.
 // Everything runs on one thread. Lists are walked by index over the length they had when the
 // walk began, so what is added during a phase waits for the next frame.
 #pragma once
@@ -89,6 +90,9 @@ public:
     using Hook = std::function<void()>;
     void AddFixedStepHook(Hook hook) { fixedHooks_.push_back(std::move(hook)); }
     void AddFrameEndHook(Hook hook) { frameEndHooks_.push_back(std::move(hook)); }
+    // Runs after every component's Update, before the routines: for a system that does one
+    // Update's work for many objects at once.
+    void AddUpdateEndHook(Hook hook) { updateEndHooks_.push_back(std::move(hook)); }
     void SetRenderHook(Hook hook) { renderHook_ = std::move(hook); }
     // Runs between deferred destruction and the next frame; the scene manager uses it.
     void SetActivationHook(Hook hook) { activationHook_ = std::move(hook); }
@@ -114,6 +118,31 @@ public:
     void CancelInvokes(Component& owner, std::string_view method);  // empty = all
     [[nodiscard]] bool HasInvoke(const Component& owner, std::string_view method) const;
 
+    // ---- waits kept by a system, in place of one routine per object -------------------------
+    // A wait begun now ends on the frame, and at the place among the routines, where
+    // `co_await WaitForSeconds{seconds}` in a routine started now would end: it is ordered
+    // just before the next routine to start (`order`) and after every wait begun before it.
+    struct TimedWait {
+        std::uint64_t order = 0;
+        std::int64_t frame = 0;
+        double until = 0.0;
+    };
+    [[nodiscard]] TimedWait BeginTimedWait(double seconds) const {
+        return {nextRoutineId_, time_.frameCount, time_.time + seconds};
+    }
+    [[nodiscard]] bool WaitOver(const TimedWait& wait) const {
+        return time_.frameCount > wait.frame && time_.time + kWaitSlack >= wait.until;
+    }
+    // The system that keeps such waits ends them from this hook. As the routines' walk begins
+    // the World calls it with 0; then, before the first routine whose id is at least the mark
+    // the hook last returned, with that id; and with kWalkEnd after the walk. Each call ends
+    // (in the order they were begun) the hook's waits that are over and ordered before that id
+    // (all of them, for kWalkEnd), and returns the order of its next wait that is over, or
+    // kWalkEnd when none is left.
+    static constexpr std::uint64_t kWalkEnd = ~std::uint64_t{0};
+    using RoutineWalkHook = std::function<std::uint64_t(std::uint64_t upTo)>;
+    void AddRoutineWalkHook(RoutineWalkHook hook) { walkHooks_.push_back({std::move(hook), kWalkEnd}); }
+
     // ---- lifecycle plumbing (called through GameObject / Component) ------------------------
     void OnComponentAttached(Component& component);
     void SetObjectActive(GameObject& object, bool active);
@@ -124,6 +153,11 @@ private:
     struct Slot {
         std::unique_ptr<GameObject> object;
         std::uint32_t generation = 0;  // of the object in it; 0 while empty
+    };
+    static constexpr double kWaitSlack = 1e-9;
+    struct WalkHook {
+        RoutineWalkHook hook;
+        std::uint64_t mark;
     };
     struct PendingInvoke {
         Component* owner;
@@ -150,6 +184,8 @@ private:
     void Unlist(std::vector<Component*>& list, std::int32_t& slot);
     void List(std::vector<Component*>& list, std::int32_t& slot, Component& c);
     bool WaitOver(const Routine::promise_type& p) const;
+    // Lets the walk hooks end their waits ordered before routine `upTo`; returns the next mark.
+    std::uint64_t WalkTo(std::uint64_t upTo);
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
@@ -171,6 +207,8 @@ private:
     int currentSceneId_ = 0;
     std::vector<Hook> fixedHooks_;
     std::vector<Hook> frameEndHooks_;
+    std::vector<Hook> updateEndHooks_;
+    std::vector<WalkHook> walkHooks_;
     Hook renderHook_;
     Hook activationHook_;
     std::unique_ptr<TweenManager> tweens_;

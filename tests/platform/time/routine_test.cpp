@@ -1,7 +1,9 @@
 // Waiting routines and named delayed calls against the frame clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/scene/component_registry.h"
@@ -41,6 +43,11 @@ struct Waiter : Component {
         resumedAt.push_back(-1);  // must never run
     }
     void Hide() { ++hides; }
+    // Logs `label` with the frame once `seconds` have passed.
+    Routine Note(std::vector<std::string>* log, std::string label, float seconds) {
+        co_await WaitForSeconds{seconds};
+        log->push_back(label + "@" + std::to_string(Time::frameCount()));
+    }
 
     // What became of a routine, kept outside the component so it can be read once that is gone.
     struct Fate {
@@ -156,6 +163,45 @@ TEST_F(RoutineTest, InvokeByNameRunsOnceAfterItsDelayAndCanBeCancelled) {
     Frames(60);
     EXPECT_EQ(waiter->hides, 1);
     EXPECT_FALSE(waiter->IsInvoking("Hide"));
+}
+
+TEST_F(RoutineTest, ASystemsWaitsEndWhereRoutinesStartedWithThemWould) {
+    // Each wait has a twin routine started just after it with the same seconds: the wait must
+    // end on the twin's frame, just before it, whatever else ends in between.
+    std::vector<std::string> log;
+    struct Kept {
+        World::TimedWait wait;
+        std::string label;
+        bool ended;
+    };
+    std::vector<Kept> kept;
+    world.AddRoutineWalkHook([&](std::uint64_t upTo) {
+        std::uint64_t next = World::kWalkEnd;
+        for (Kept& k : kept) {
+            if (k.ended || !world.WaitOver(k.wait)) continue;
+            if (upTo == World::kWalkEnd || k.wait.order <= upTo) {
+                k.ended = true;
+                log.push_back(k.label + "@" + std::to_string(Time::frameCount()));
+            } else {
+                next = std::min(next, k.wait.order);
+            }
+        }
+        return next;
+    });
+    const auto begin = [&](const std::string& name, float seconds, bool twin) {
+        kept.push_back({world.BeginTimedWait(seconds), "wait " + name, false});
+        if (twin) waiter->StartCoroutine(waiter->Note(&log, "twin " + name, seconds));
+    };
+    waiter->StartCoroutine(waiter->Note(&log, "first", 0.2f));
+    begin("a", 0.2f, true);
+    begin("b", 0.5f, true);
+    begin("c", 0.2f, true);
+    Frames(3);
+    begin("d", 0.15f, true);
+    begin("last", 0.2f, false);  // after every routine: ends after the walk
+    Frames(40);
+    EXPECT_EQ(log, (std::vector<std::string>{"first@13", "wait a@13", "twin a@13", "wait c@13", "twin c@13",
+                                             "wait d@13", "twin d@13", "wait last@16", "wait b@30", "twin b@30"}));
 }
 
 }  // namespace
