@@ -128,6 +128,7 @@ void PhysicsWorld::Add(Collider& collider) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
+        if (entries_.size() == entries_.capacity()) ReserveSlots();
         slot = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
     }
@@ -156,6 +157,21 @@ void PhysicsWorld::Add(Collider& collider) {
         break;
     }
     QueueForRays(slot);
+}
+
+void PhysicsWorld::ReserveSlots() {
+    // Every per-slot array at once, and by big steps: pooled objects switching on in play would
+    // otherwise grow them a little at a time.
+    const std::size_t n = std::max<std::size_t>(1024, 2 * entries_.capacity());
+    entries_.reserve(n);
+    freeSlots_.reserve(n);
+    bodies_.reserve(n);
+    spans_.reserve(n);
+    layers_.reserve(n);
+    stepQueue_.reserve(n);
+    moving_.reserve(n);
+    movingNext_.reserve(n);
+    ray_.slots.reserve(n);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {

@@ -149,6 +149,7 @@ private:
     static void TransformChanged(GameObject& object, std::uint32_t tag);
     void OnTransformChanged(std::uint32_t tag);
     void Add(Collider& collider);
+    void ReserveSlots();
     void Remove(Collider& collider);
     void QueueForRays(std::uint32_t slot) const;
     // Reads again every collider queued since the last ray.

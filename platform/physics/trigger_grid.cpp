@@ -48,7 +48,6 @@ void TriggerGrid::Build(std::span<const Span> spans, const std::uint8_t* layers,
 
     std::size_t total = 0;
     std::int32_t minX = kCellLimit, minZ = kCellLimit, maxX = -kCellLimit, maxZ = -kCellLimit;
-    std::array<std::uint32_t, kLayers + 1> layerStart{};
     for (std::uint32_t i = 0; i < spans.size(); ++i) {
         const std::uint8_t layer = layers[i];
         if (layer == kNoLayer) continue;
@@ -67,13 +66,12 @@ void TriggerGrid::Build(std::span<const Span> spans, const std::uint8_t* layers,
             maxX = std::max(maxX, s.x1);
             minZ = std::min(minZ, s.z0);
             maxZ = std::max(maxZ, s.z1);
-            ++layerStart[layer + 1];
         }
     }
-    // Bodies by layer, so each cell's entries come out in runs of one layer.
-    for (int l = 0; l < kLayers; ++l) layerStart[l + 1] += layerStart[l];
-    byLayer_.resize(indexed_.size());
-    for (const std::uint32_t i : indexed_) byLayer_[layerStart[layers[i]]++] = i;
+    // By layer, so each cell's entries come out in runs of one layer.
+    std::sort(indexed_.begin(), indexed_.end(), [layers](std::uint32_t a, std::uint32_t b) {
+        return layers[a] != layers[b] ? layers[a] < layers[b] : a < b;
+    });
 
     // A dense grid over the occupied area when it is compact (the usual case: everything near
     // the crowd), hashed cells otherwise; a hashed slot may hold several cells.
@@ -90,12 +88,12 @@ void TriggerGrid::Build(std::span<const Span> spans, const std::uint8_t* layers,
     depth_ = depth;
     total_ = total;
     slots_ = dense_ ? static_cast<std::size_t>(width * depth) : std::size_t{1} << bits;
-    slotStart_.assign(slots_ + 1, 0);
+    slotStart_.assign(slots_ + 2, 0);
     cellEntries_.resize(total);
     cellSlots_.resize(total);
 
     std::size_t k = 0;
-    for (const std::uint32_t i : byLayer_) {
+    for (const std::uint32_t i : indexed_) {
         const Span& s = spans[i];
         const std::uint32_t base = i | (std::uint32_t{layers[i]} << kLayerShift);
         for (std::int32_t x = s.x0; x <= s.x1; ++x) {
@@ -107,15 +105,16 @@ void TriggerGrid::Build(std::span<const Span> spans, const std::uint8_t* layers,
                 if (z == s.z0) packed |= kFirstRow;
                 cellEntries_[k] = {cell, packed};
                 cellSlots_[k++] = slot;
-                ++slotStart_[slot + 1];
+                ++slotStart_[slot + 2];
             }
         }
     }
-    // Counting sort by slot: linear, and stable, so each slot keeps the layer runs.
-    for (std::size_t b = 0; b < slots_; ++b) slotStart_[b + 1] += slotStart_[b];
-    cursor_.assign(slotStart_.begin(), slotStart_.end() - 1);
+    // Counting sort by slot: linear, and stable, so each slot keeps the layer runs. Counted one
+    // place up, so that after the scatter slotStart_[b] is where slot b begins and
+    // slotStart_[b + 1] where it ends.
+    for (std::size_t b = 0; b <= slots_; ++b) slotStart_[b + 1] += slotStart_[b];
     sorted_.resize(total);
-    for (std::size_t e = 0; e < total; ++e) sorted_[cursor_[cellSlots_[e]]++] = cellEntries_[e];
+    for (std::size_t e = 0; e < total; ++e) sorted_[slotStart_[cellSlots_[e] + 1]++] = cellEntries_[e];
 }
 
 }  // namespace platform

@@ -80,11 +80,9 @@ private:
     std::vector<std::uint32_t> oversized_;
     std::vector<std::uint32_t> queries_;
     std::vector<std::uint32_t> indexed_;
-    std::vector<std::uint32_t> byLayer_;
     std::vector<CellEntry> cellEntries_;
     std::vector<std::uint32_t> cellSlots_;
     std::vector<std::uint32_t> slotStart_;  // after Build: where each slot begins, and one past the last
-    std::vector<std::uint32_t> cursor_;
     std::vector<CellEntry> sorted_;
     std::size_t slots_ = 0;
     std::size_t total_ = 0;
