@@ -331,16 +331,20 @@ struct OursBroadphase {
     }
     long Find(const std::vector<Swept>& all) {
         spans.resize(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i) spans[i] = grid.SpanOf(all[i].lo, all[i].hi);
+        bounds.resize(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            bounds[i] = {all[i].lo, all[i].hi};
+            spans[i] = grid.SpanOf(all[i].lo, all[i].hi);
+        }
         long pairs = 0;
-        grid.FindPairs(spans, layers.data(), meets,
-                       [&](std::uint32_t a, std::uint32_t b) { pairs += Overlap(all[a], all[b]); });
+        grid.FindPairs(spans, bounds.data(), layers.data(), meets, [&](std::uint32_t, std::uint32_t) { ++pairs; });
         return pairs;
     }
     TriggerGrid grid;
     TriggerGrid::Meets meets{};
     std::vector<std::uint8_t> layers;
     std::vector<TriggerGrid::Span> spans;
+    std::vector<TriggerGrid::Bounds> bounds;
 };
 
 struct BulletBroadphase {

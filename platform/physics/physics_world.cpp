@@ -39,10 +39,6 @@ std::uint32_t BucketOf(std::uint32_t cell, int shift) {
     return static_cast<std::uint32_t>((cell * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-bool BoundsOverlap(Vec3 aLo, Vec3 aHi, Vec3 bLo, Vec3 bHi) {
-    return aLo.x <= bHi.x && bLo.x <= aHi.x && aLo.y <= bHi.y && bLo.y <= aHi.y && aLo.z <= bHi.z && bLo.z <= aHi.z;
-}
-
 // The physics the transform hook found last.
 const World* gLastWorld = nullptr;
 PhysicsWorld* gLastPhysics = nullptr;
@@ -100,7 +96,7 @@ void PhysicsWorld::SetCellSize(float size) {
     for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
         if (!entries_[slot].collider) continue;
         QueueForRays(slot);  // listed under the old cells
-        spans_[slot] = grid_.SpanOf(bodies_[slot].lo, bodies_[slot].hi);
+        spans_[slot] = grid_.SpanOf(bounds_[slot].lo, bounds_[slot].hi);
     }
 }
 
@@ -137,6 +133,7 @@ void PhysicsWorld::Add(Collider& collider) {
     if (bodies_.size() < entries_.size()) {
         bodies_.resize(entries_.size());
         spans_.resize(entries_.size());
+        bounds_.resize(entries_.size());
         layers_.resize(entries_.size(), TriggerGrid::kNoLayer);
     }
     bodies_[slot] = Body{};
@@ -167,6 +164,7 @@ void PhysicsWorld::ReserveSlots() {
     freeSlots_.reserve(n);
     bodies_.reserve(n);
     spans_.reserve(n);
+    bounds_.reserve(n);
     layers_.reserve(n);
     stepQueue_.reserve(n);
     moving_.reserve(n);
@@ -210,7 +208,8 @@ std::int32_t PhysicsWorld::Cell(float coordinate) const { return grid_.Cell(coor
 void PhysicsWorld::Step() {
     Refresh();
     contacts_.clear();
-    grid_.FindPairs(spans_, layers_.data(), meets_, [this](std::uint32_t i, std::uint32_t j) { Consider(i, j); });
+    grid_.FindPairs(spans_, bounds_.data(), layers_.data(), meets_,
+                    [this](std::uint32_t i, std::uint32_t j) { Consider(i, j); });
     Deliver();
 }
 
@@ -303,12 +302,13 @@ void PhysicsWorld::Read(std::uint32_t slot) {
 }
 
 void PhysicsWorld::Bound(std::uint32_t slot) {
-    Body& b = bodies_[slot];
+    const Body& b = bodies_[slot];
+    TriggerGrid::Bounds& box = bounds_[slot];
     const Vec3 reach = glm::abs(b.shape.extent) + Vec3(b.shape.radius);
     const Vec3 start = b.shape.centre - b.motion;
-    b.lo = glm::min(start, b.shape.centre) - reach;
-    b.hi = glm::max(start, b.shape.centre) + reach;
-    spans_[slot] = grid_.SpanOf(b.lo, b.hi);
+    box.lo = glm::min(start, b.shape.centre) - reach;
+    box.hi = glm::max(start, b.shape.centre) + reach;
+    spans_[slot] = grid_.SpanOf(box.lo, box.hi);
 }
 
 void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {
@@ -316,7 +316,6 @@ void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {
     const Body& q = bodies_[j];
     if (!p.trigger && !q.trigger) return;
     if (p.object == q.object) return;
-    if (!BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) return;
     if (!ShapesMet(p.shape, p.motion, q.shape, q.motion)) return;
     // Where the shapes ended up decides whether the next step's meeting is new.
     const bool moved = p.motion != Vec3(0.0f) || q.motion != Vec3(0.0f);

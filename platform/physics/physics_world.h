@@ -100,7 +100,6 @@ private:
     struct Body {
         WorldShape shape;
         Vec3 motion{0.0f};
-        Vec3 lo{0.0f}, hi{0.0f};  // bounds of the swept shape
         Vec3 previousCentre{0.0f};
         const GameObject* object = nullptr;
         std::uint32_t readAt = 0;  // the step that last read it
@@ -185,10 +184,11 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> freeSlots_;
-    // Per slot, alongside entries_; spans and layers apart, as the grid reads only them (an
+    // Per slot, alongside entries_; what the grid reads apart from the rest (an
     // empty slot, or one not read yet, is on no layer).
     std::vector<Body> bodies_;
     std::vector<TriggerGrid::Span> spans_;
+    std::vector<TriggerGrid::Bounds> bounds_;  // of the swept shape
     std::vector<std::uint8_t> layers_;
     std::vector<std::uint32_t> stepQueue_;  // slots to read again; may hold stale ones
     std::vector<std::uint32_t> moving_;     // slots whose bounds the last step swept

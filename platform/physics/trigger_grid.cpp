@@ -20,7 +20,8 @@ void TriggerGrid::SetCellSize(float size) {
     inverseCellSize_ = 1.0f / cellSize_;
 }
 
-void TriggerGrid::Build(std::span<const Span> spans, const std::uint8_t* layers, const Meets& meets) {
+void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const std::uint8_t* layers,
+                        const Meets& meets) {
     oversized_.clear();
     queries_.clear();
     indexed_.clear();
@@ -103,7 +104,7 @@ void TriggerGrid::Build(std::span<const Span> spans, const std::uint8_t* layers,
                 std::uint32_t packed = base;
                 if (x == s.x0) packed |= kFirstColumn;
                 if (z == s.z0) packed |= kFirstRow;
-                cellEntries_[k] = {cell, packed};
+                cellEntries_[k] = {cell, packed, bounds[i]};
                 cellSlots_[k++] = slot;
                 ++slotStart_[slot + 2];
             }

@@ -1,5 +1,5 @@
-// The trigger step's broadphase: which bodies share an x-z cell, over cell spans the caller
-// keeps. It only finds candidates; the caller tests their bounds and shapes.
+// The trigger step's broadphase: which bodies share an x-z cell and have bounds that overlap,
+// over cell spans and bounds the caller keeps. The caller tests their shapes.
 //
 // Only the layers that every meeting pair has a side in go into the grid (the targets:
 // enemies, obstacles, gates, track); the rest (members, bullets) look into it from their own
@@ -13,6 +13,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/math/types.h"
 
 namespace platform {
@@ -25,11 +29,33 @@ public:
     struct Span {
         std::int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;  // inclusive cells
     };
+    struct Bounds {
+        Vec3 lo{0.0f}, hi{0.0f};
+    };
+    // Closed boxes: touching counts.
+    [[nodiscard]] static bool Overlap(const Bounds& a, const Bounds& b) {
+        return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+               b.lo.z <= a.hi.z;
+    }
 
     void SetCellSize(float size);
     [[nodiscard]] float cellSize() const { return cellSize_; }
     // The cells a box covers on x-z, clamped to the grid's range (NaN to its low edge).
-    [[nodiscard]] Span SpanOf(Vec3 lo, Vec3 hi) const { return {Cell(lo.x), Cell(lo.z), Cell(hi.x), Cell(hi.z)}; }
+    [[nodiscard]] Span SpanOf(Vec3 lo, Vec3 hi) const {
+#if defined(__SSE2__)
+        // The four at once, as Cell does each: clamped (NaN to the low edge), then floored.
+        const __m128 v = _mm_mul_ps(_mm_setr_ps(lo.x, lo.z, hi.x, hi.z), _mm_set1_ps(inverseCellSize_));
+        const __m128 c = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-static_cast<float>(kCellLimit))),
+                                    _mm_set1_ps(static_cast<float>(kCellLimit)));
+        const __m128i t = _mm_cvttps_epi32(c);
+        const __m128i f = _mm_add_epi32(t, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(t))));
+        Span s;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&s), f);
+        return s;
+#else
+        return {Cell(lo.x), Cell(lo.z), Cell(hi.x), Cell(hi.z)};
+#endif
+    }
     [[nodiscard]] std::int32_t Cell(float coordinate) const {
         // floor, clamped; by truncation, as std::floor is a library call on baseline x86-64.
         const float v = coordinate * inverseCellSize_;
@@ -45,16 +71,18 @@ public:
     // Marks a body that takes no part.
     static constexpr std::uint8_t kNoLayer = 0xFF;
 
-    // Calls pair(a, b) once for every two bodies (indices into spans and layers) whose layers
-    // meet and whose spans share a cell, or either of which is too big for the grid; bodies
-    // on kNoLayer are left out. The order of the calls is not part of the contract.
+    // Calls pair(a, b) once for every two bodies (indices into spans, bounds and layers) whose
+    // layers meet and whose bounds overlap; bodies on kNoLayer are left out. Each span must be
+    // SpanOf its bounds. The order of the calls is not part of the contract.
     template <class Pair>
-    void FindPairs(std::span<const Span> spans, const std::uint8_t* layers, const Meets& meets, Pair&& pair);
+    void FindPairs(std::span<const Span> spans, const Bounds* bounds, const std::uint8_t* layers, const Meets& meets,
+                   Pair&& pair);
 
 private:
     struct CellEntry {
         std::uint32_t cell = 0;
         std::uint32_t packed = 0;  // body index, layer, and whether the cell starts its column / row
+        Bounds bounds;             // the body's, beside it for the tests
     };
     static constexpr int kLayerShift = 25;
     static constexpr std::uint32_t kBodyMask = (1u << kLayerShift) - 1;
@@ -72,7 +100,7 @@ private:
         return dense_ ? static_cast<std::uint32_t>((x - minX_) * depth_ + (z - minZ_)) : BucketOf(cell, shift_);
     }
     // Sorts the bodies into oversized, indexed and querying ones and fills the grid.
-    void Build(std::span<const Span> spans, const std::uint8_t* layers, const Meets& meets);
+    void Build(std::span<const Span> spans, const Bounds* bounds, const std::uint8_t* layers, const Meets& meets);
 
     float cellSize_ = 2.0f;
     float inverseCellSize_ = 0.5f;
@@ -93,8 +121,9 @@ private:
 };
 
 template <class Pair>
-void TriggerGrid::FindPairs(std::span<const Span> spans, const std::uint8_t* layers, const Meets& meets, Pair&& pair) {
-    Build(spans, layers, meets);
+void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, const std::uint8_t* layers,
+                            const Meets& meets, Pair&& pair) {
+    Build(spans, bounds, layers, meets);
 
     // Within each slot: runs of one layer each, at most one per layer.
     for (std::size_t s = 0; s < slots_; ++s) {
@@ -124,6 +153,7 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const std::uint8_t* lay
                             // The first cell the two share: where either starts its column and
                             // either starts its row.
                             if (((ep.packed | eq.packed) & kFirstBoth) != kFirstBoth) continue;
+                            if (!Overlap(ep.bounds, eq.bounds)) continue;
                             pair(ep.packed & kBodyMask, eq.packed & kBodyMask);
                         }
                     }
@@ -140,18 +170,20 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const std::uint8_t* lay
             const std::int32_t z0 = std::max(p.z0, minZ_), z1 = std::min(p.z1, maxZ_);
             if (x0 > x1 || z0 > z1) continue;
             const std::uint32_t meet = meets[layers[i]];
+            const Bounds own = bounds[i];
             for (std::int32_t x = x0; x <= x1; ++x) {
                 const std::uint32_t column = kFirstColumn * (x == p.x0);
                 const auto row = static_cast<std::uint32_t>((x - minX_) * depth_ - minZ_);
                 for (std::int32_t z = z0; z <= z1; ++z) {
                     const std::uint32_t slot = row + static_cast<std::uint32_t>(z);
                     const std::uint32_t end = slotStart_[slot + 1];
-                    const std::uint32_t own = column | (kFirstRow * (z == p.z0));
+                    const std::uint32_t first = column | (kFirstRow * (z == p.z0));
                     for (std::uint32_t k = slotStart_[slot]; k < end; ++k) {
-                        const std::uint32_t e = sorted_[k].packed;
-                        if (((meet >> ((e >> kLayerShift) & 31u)) & 1u) == 0) continue;
-                        if (((own | e) & kFirstBoth) != kFirstBoth) continue;
-                        pair(i, e & kBodyMask);
+                        const CellEntry& e = sorted_[k];
+                        if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
+                        if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
+                        if (!Overlap(own, e.bounds)) continue;
+                        pair(i, e.packed & kBodyMask);
                     }
                 }
             }
@@ -160,18 +192,20 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const std::uint8_t* lay
         for (const std::uint32_t i : queries_) {
             const Span& p = spans[i];
             const std::uint32_t meet = meets[layers[i]];
+            const Bounds own = bounds[i];
             for (std::int32_t x = p.x0; x <= p.x1; ++x) {
                 for (std::int32_t z = p.z0; z <= p.z1; ++z) {
                     const std::uint32_t cell = CellId(x, z);
                     const std::uint32_t slot = BucketOf(cell, shift_);
                     const std::uint32_t end = slotStart_[slot + 1];
-                    std::uint32_t own = 0;
-                    if (x == p.x0) own |= kFirstColumn;
-                    if (z == p.z0) own |= kFirstRow;
+                    std::uint32_t first = 0;
+                    if (x == p.x0) first |= kFirstColumn;
+                    if (z == p.z0) first |= kFirstRow;
                     for (std::uint32_t k = slotStart_[slot]; k < end; ++k) {
-                        const CellEntry e = sorted_[k];
+                        const CellEntry& e = sorted_[k];
                         if (e.cell != cell || ((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
-                        if (((own | e.packed) & kFirstBoth) != kFirstBoth) continue;
+                        if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
+                        if (!Overlap(own, e.bounds)) continue;
                         pair(i, e.packed & kBodyMask);
                     }
                 }
@@ -190,6 +224,7 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const std::uint8_t* lay
                 if (j <= big) continue;
             }
             if (layers[j] == kNoLayer || ((meet >> layers[j]) & 1u) == 0) continue;
+            if (!Overlap(bounds[big], bounds[j])) continue;
             pair(big, j);
         }
     }
