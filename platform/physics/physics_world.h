@@ -106,6 +106,7 @@ private:
         bool trigger = false;
         bool hasPrevious = false;
         bool stale = false;  // switched on or moved since the step read it
+        bool swept = false;  // its bounds hold a motion: listed in moving_
     };
     struct Contact {
         std::uint64_t key = 0;  // earlier serial in the high half
@@ -194,6 +195,7 @@ private:
     std::vector<std::uint32_t> moving_;     // slots whose bounds the last step swept
     std::vector<std::uint32_t> movingNext_;
     std::uint32_t stepCount_ = 0;
+    std::size_t sweptRead_ = 0;  // colliders of moving_ read again this step
     TriggerGrid grid_;
     // Scratch reused every step.
     std::vector<Contact> contacts_;
