@@ -170,7 +170,7 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, c
             const std::int32_t z0 = std::max(p.z0, minZ_), z1 = std::min(p.z1, maxZ_);
             if (x0 > x1 || z0 > z1) continue;
             const std::uint32_t meet = meets[layers[i]];
-            const Bounds own = bounds[i];
+            const Bounds& own = bounds[i];
             for (std::int32_t x = x0; x <= x1; ++x) {
                 const std::uint32_t column = kFirstColumn * (x == p.x0);
                 const auto row = static_cast<std::uint32_t>((x - minX_) * depth_ - minZ_);
@@ -192,7 +192,7 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, c
         for (const std::uint32_t i : queries_) {
             const Span& p = spans[i];
             const std::uint32_t meet = meets[layers[i]];
-            const Bounds own = bounds[i];
+            const Bounds& own = bounds[i];
             for (std::int32_t x = p.x0; x <= p.x1; ++x) {
                 for (std::int32_t z = p.z0; z <= p.z1; ++z) {
                     const std::uint32_t cell = CellId(x, z);
