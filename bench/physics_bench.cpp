@@ -7,8 +7,10 @@
 // so every run must report the same hit count. (Ours keeps the shapes across steps and reads
 // only the colliders whose transforms changed: here every member and bullet.)
 //
-// BM_TriggerBroadphase times the broadphase alone, over the same swept bounds for all three. The peers also get the layer split for free: enemies and obstacles sit in
-// one tree that members and bullets query, so they never walk bullet-against-bullet candidates.
+// The peers also get the layer split for free: enemies and obstacles sit in one tree that
+// members and bullets query, so they never walk bullet-against-bullet candidates.
+//
+// BM_TriggerBroadphase times the broadphase alone, over the same swept bounds for all three.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
