@@ -429,6 +429,20 @@ private:
     bool boss_ = false;
 };
 
+// The bot plays `app` frame by frame; `watch` sees each frame that has a level, a crowd and a
+// save (the loading scene has none), and stops the play by returning false.
+template <class Watch>
+void PlayFrames(GameApp& app, Bot& bot, Watch watch) {
+    app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
+    while (app.Frame()) {
+        const GameManager* gm = GameManager::Instance;
+        const PlayerController* crowd = PlayerController::Instance;
+        if (!gm || !crowd || !Database::instance) continue;
+        if (!watch(*gm, *crowd, app.world().time().time)) break;
+    }
+    app.host().SetBeforeStep(nullptr);
+}
+
 // Plays levels in a row on one app, through the popups, as a player would: each row ends when
 // the next level's scene has loaded (or the run gives up on a level that never ends).
 std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, int& coins, std::ostream& err,
@@ -437,30 +451,23 @@ std::vector<AutoplayRow> PlayLevels(const AutoplayOptions& o, int& savedLevel, i
     Bot bot;
     bot.SetPlayer(o.player, o.seed ^ kSwipeStream);
     bot.SetRewardChoice(o.seed);
-    app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
     std::vector<AutoplayRow> rows;
     std::optional<LevelWatch> watch;
-    while (app.Frame()) {
-        const GameManager* gm = GameManager::Instance;
-        const PlayerController* crowd = PlayerController::Instance;
-        if (!gm || !crowd || !Database::instance) continue;
-        const double now = app.world().time().time;
-        if (!watch || !watch->Watches(*gm)) {
+    PlayFrames(app, bot, [&](const GameManager& gm, const PlayerController& crowd, double now) {
+        if (!watch || !watch->Watches(gm)) {
             if (watch) rows.push_back(watch->Finish());
-            if (static_cast<int>(rows.size()) >= o.levels) break;
-            watch.emplace(*gm, now);
+            if (static_cast<int>(rows.size()) >= o.levels) return false;
+            watch.emplace(gm, now);
         }
-        watch->Frame(*gm, *crowd, now);
-        if (watch->TimedOut(now)) {
-            rows.push_back(watch->Finish());
-            break;
-        }
-    }
+        watch->Frame(gm, crowd, now);
+        if (!watch->TimedOut(now)) return true;
+        rows.push_back(watch->Finish());
+        return false;
+    });
     if (Database::instance) {
         savedLevel = Database::instance->database.currentLevel;
         coins = Database::instance->database.currentCoin;
     }
-    app.host().SetBeforeStep(nullptr);
     app.Quit();
     saved = ReportUnsavedRun(app.store(), "throng autoplay: ", err);
     return rows;
@@ -474,18 +481,12 @@ AutoplayRow PlayOnce(const AutoplayOptions& o, Bot::Player player, int level) {
     GameApp app(run);
     Bot bot;
     bot.SetPlayer(player, (o.seed ^ kSwipeStream) + static_cast<std::uint64_t>(level));
-    app.host().SetBeforeStep([&bot](InputState& input) { bot.BeforeFrame(input); });
     std::optional<LevelWatch> watch;
-    while (app.Frame()) {
-        const GameManager* gm = GameManager::Instance;
-        const PlayerController* crowd = PlayerController::Instance;
-        if (!gm || !crowd || !Database::instance) continue;
-        const double now = app.world().time().time;
-        if (!watch) watch.emplace(*gm, now);
-        watch->Frame(*gm, *crowd, now);
-        if (watch->PopupSeen() || watch->TimedOut(now)) break;
-    }
-    app.host().SetBeforeStep(nullptr);
+    PlayFrames(app, bot, [&](const GameManager& gm, const PlayerController& crowd, double now) {
+        if (!watch) watch.emplace(gm, now);
+        watch->Frame(gm, crowd, now);
+        return !watch->PopupSeen() && !watch->TimedOut(now);
+    });
     app.Quit();
     return watch ? watch->Finish() : AutoplayRow{};
 }

@@ -107,7 +107,9 @@ int RunWindow(const WindowRunOptions& options, const std::atomic<bool>& stop, st
             if (audio) lock = audio->Lock();
             if (!WriteDumpFile(session, options.dumpFile, err)) return 1;
         }
-        return 0;
+        // The save at quit is the player's last chance to keep the run; one that did not commit
+        // must not end as a success.
+        return ReportUnsavedRun(session.store(), "throng window: ", err) ? 0 : 1;
     } catch (const RenderError& e) {
         err << "throng: " << e.what() << "\n";
         return 1;

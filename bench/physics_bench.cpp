@@ -141,10 +141,7 @@ Swept Sweep(Body& b) {
     s.motion = b.fresh ? Vec3(0.0f) : s.shape.centre - b.previous;
     b.previous = s.shape.centre;
     b.fresh = false;
-    const Vec3 reach = glm::abs(s.shape.extent) + Vec3(s.shape.radius);
-    const Vec3 start = s.shape.centre - s.motion;
-    s.lo = glm::min(start, s.shape.centre) - reach;
-    s.hi = glm::max(start, s.shape.centre) + reach;
+    SweptBounds(s.shape, s.motion, s.lo, s.hi);
     return s;
 }
 

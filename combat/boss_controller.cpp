@@ -1,5 +1,6 @@
 #include "combat/boss_controller.h"
 
+#include "combat/foe_death.h"
 #include "core/database.h"
 #include "core/death_effects.h"
 #include "core/game_manager.h"
@@ -138,13 +139,7 @@ void BossController::OnHit() {
     if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
 }
 
-void BossController::OnDie() {
-    const Vec3 at = transform().position();
-    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
-    death_effects::SpawnSplatter(at, std::nullopt);
-    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
-    gameObject().SetActive(false);
-}
+void BossController::OnDie() { foe_death::Die(*this); }
 
 void BossController::RegisterType() {
     ComponentRegistry::Instance()

@@ -1,6 +1,7 @@
 #include "combat/combat_components.h"
 
 #include "combat/boss_controller.h"
+#include "combat/count_labels.h"
 #include "combat/enemy_controller.h"
 #include "combat/enemy_ending_controller.h"
 #include "combat/enemy_group_controller.h"
@@ -53,4 +54,5 @@ void RegisterCombatComponents() {
     BossController::RegisterType();
     MultiController::RegisterType();
     InitBonusMapOnStart::RegisterType();
+    CountLabels::RegisterType();
 }

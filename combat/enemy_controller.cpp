@@ -1,15 +1,11 @@
 #include "combat/enemy_controller.h"
 
-#include <optional>
-
-#include "core/death_effects.h"
-#include "core/game_manager.h"
+#include "combat/foe_death.h"
 #include "crowd/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"
-#include "ui/sound_controller.h"
 
 using namespace platform;
 
@@ -33,13 +29,7 @@ void EnemyController::OnTriggerEnter(Collider& other) {
     OnDie();
 }
 
-void EnemyController::OnDie() {
-    const Vec3 at = transform().position();
-    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
-    death_effects::SpawnSplatter(at, std::nullopt);
-    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
-    gameObject().SetActive(false);
-}
+void EnemyController::OnDie() { foe_death::Die(*this); }
 
 void EnemyController::RegisterType() {
     ComponentRegistry::Instance().Register<EnemyController>("EnemyController").Method("OnDie", &EnemyController::OnDie);

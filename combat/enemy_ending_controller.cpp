@@ -1,9 +1,9 @@
 #include "combat/enemy_ending_controller.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "combat/enemy_group_ending_controller.h"
+#include "combat/foe_death.h"
 #include "core/death_effects.h"
 #include "core/game_manager.h"
 #include "core/shot.h"
@@ -12,17 +12,12 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/component_registry.h"
 #include "platform/sys/numeric.h"
-#include "platform/sys/random.h"
 #include "platform/tween/tween.h"
 #include "ui/hit_flash.h"
-#include "ui/sound_controller.h"
 
 using namespace platform;
 
 namespace {
-constexpr float kTurnSeconds = 0.2f;
-constexpr float kAimInterval = 1.0f;
-constexpr float kJitter = 0.1f;
 constexpr float kStraightInterval = 1.0f;
 const Vec3 kWorldBack{0.0f, 0.0f, -1.0f};
 
@@ -46,14 +41,10 @@ void EnemyEndingController::AimingTargetRandom() {
 }
 
 Routine EnemyEndingController::CoAimingTargetRandom() {
-    for (;;) {
+    return shot::AimAtRandom(*this, [] {
         const PlayerController* player = PlayerController::Instance;
-        if (!player || player->listChars.empty()) co_return;
-        const auto& members = player->listChars;
-        const int pick = Random::Range(0, static_cast<int>(members.size()));
-        shot::AimThenFire(*this, TransformRef(members[static_cast<std::size_t>(pick)].object()), kTurnSeconds);
-        co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
-    }
+        return player ? &player->listChars : nullptr;
+    });
 }
 
 void EnemyEndingController::ShootBullet() {
@@ -88,11 +79,7 @@ void EnemyEndingController::OnHit() {
 }
 
 void EnemyEndingController::OnDie() {
-    const Vec3 at = transform().position();
-    if (GameManager* gm = GameManager::Instance) death_effects::SpawnBloodBurst(gm->fx_blood_red, at);
-    death_effects::SpawnSplatter(at, std::nullopt);
-    if (SoundController* sound = SoundController::Instance) sound->PlayRandomDeadSound();
-    gameObject().SetActive(false);
+    foe_death::Die(*this);
     EnemyGroupEndingController* squad = Squad();
     if (!squad) return;
     squad->countEnemy = SaturatingSub(squad->countEnemy, 1);

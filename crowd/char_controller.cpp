@@ -30,8 +30,6 @@ constexpr float kRayRise = 0.2f;
 constexpr float kStairRay = 0.2f;
 constexpr float kFallDepth = -4.0f;
 constexpr float kFallSeconds = 1.0f;
-constexpr float kTurnSeconds = 0.2f;
-constexpr float kAimInterval = 1.0f;
 constexpr float kJitter = 0.1f;
 constexpr float kEndingSpeed = 2.0f;
 const Color kCrowdDecal{0.0f, 1.0f, 1.0f, 1.0f};
@@ -198,8 +196,8 @@ void CharController::AimingTarget(TransformRef target) {
 Routine CharController::CoAimingTarget(TransformRef target) {
     // A target that is gone (destroyed) ends the loop rather than aiming at nothing.
     while (target) {
-        shot::AimThenFire(*this, target, kTurnSeconds);
-        co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
+        shot::AimThenFire(*this, target, shot::kTurnSeconds);
+        co_await WaitForSeconds{shot::kAimInterval + Random::Range(-shot::kAimJitter, shot::kAimJitter)};
     }
 }
 
@@ -212,14 +210,7 @@ void CharController::AimingTargetRandom() {
 }
 
 Routine CharController::CoAimingTargetRandom() {
-    for (;;) {
-        const std::vector<ObjectHandle>* squad = foes.squadEnemies();
-        if (!squad || squad->empty()) co_return;
-        const auto& enemies = *squad;
-        const int pick = Random::Range(0, static_cast<int>(enemies.size()));
-        shot::AimThenFire(*this, TransformRef(enemies[static_cast<std::size_t>(pick)]), kTurnSeconds);
-        co_await WaitForSeconds{kAimInterval + Random::Range(-kJitter, kJitter)};
-    }
+    return shot::AimAtRandom(*this, [] { return foes.squadEnemies(); });
 }
 
 void CharController::OnEnding() {

@@ -1,13 +1,11 @@
 #include "ui/game_ui_manager.h"
 
 #include <locale>
+#include <optional>
 #include <string>
 
 #include "core/database.h"
 #include "core/game_manager.h"
-#include "crowd/char_controller.h"
-#include "crowd/player_controller.h"
-#include "platform/anim/animator.h"
 #include "platform/display/display.h"
 #include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
@@ -21,6 +19,7 @@
 #include "services/analytics_records.h"
 #include "services/tracker.h"
 #include "ui/icon_level_controller.h"
+#include "ui/run_view.h"
 #include "ui/sound_controller.h"
 #include "ui/utility.h"
 
@@ -100,27 +99,20 @@ void GameUIManager::InitMainUI() {
 }
 
 void GameUIManager::Update() {
-    const PlayerController* crowd = PlayerController::Instance;
-    if (!crowd || !crowd->isStart) return;
-    if (!crowd->isEnding) {
+    const std::optional<RunState> run = runView.state();
+    if (!run || !run->isStart) return;
+    if (!run->isEnding) {
         const Transform* end = GameManager::Instance ? GameManager::Instance->pointEnd.get() : nullptr;
         Image* fill = fillLevelProgress.get();
         // An end point at z = 0 gives an infinite or NaN fraction, which the fill clamps.
-        if (end && fill) fill->SetFillAmount(crowd->transform().position().z / end->position().z);
+        if (end && fill) fill->SetFillAmount(run->z / end->position().z);
     }
     durationLevel += Time::deltaTime();
 }
 
 void GameUIManager::OnClickStartGame() {
-    PlayerController* crowd = PlayerController::Instance;
-    if (crowd) crowd->isStart = true;
+    runView.start();
     SetActive(panelStart, false);
-    if (crowd && !crowd->listChars.empty()) {
-        if (CharController* leader = crowd->listChars.front().get()) {
-            if (Animator* a = leader->anim.get()) a->Play("run");
-            leader->ShootBullet();
-        }
-    }
     SetActive(goLevelMap, false);
     SetActive(goLevelProgress, true);
     if (Button* button = buttonSetting.get()) button->gameObject().SetActive(false);

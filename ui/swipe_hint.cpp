@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/database.h"
-#include "crowd/player_controller.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/time.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/game_ui_manager.h"
+#include "ui/run_view.h"
 
 using namespace platform;
 
@@ -23,9 +24,9 @@ bool Shown(const ObjectHandle& o) {
 
 // Past the run there is nothing to steer: the hint steps aside, unseen, for the next try.
 bool RunOver() {
-    const PlayerController* player = PlayerController::Instance;
+    const std::optional<RunState> run = runView.state();
     const GameUIManager* ui = GameUIManager::Instance;
-    return (player && (player->isEnding || player->isLost)) || (ui && (Shown(ui->popupWin) || Shown(ui->popupLose)));
+    return (run && (run->isEnding || run->isLost)) || (ui && (Shown(ui->popupWin) || Shown(ui->popupLose)));
 }
 
 RectTransform* HandRect(const ObjectHandle& hand) {
@@ -44,8 +45,7 @@ void SwipeHint::Start() {
 }
 
 void SwipeHint::Update() {
-    const PlayerController* player = PlayerController::Instance;
-    if (player && (player->isSwipeLeft || player->isSwipeRight)) {
+    if (const std::optional<RunState> run = runView.state(); run && run->isSwiping) {
         Prefs::SetInt(kSeenKey, 1);
         Hide();
         return;

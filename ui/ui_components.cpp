@@ -3,7 +3,6 @@
 #include "ui/auto_round.h"
 #include "ui/camera_punch.h"
 #include "ui/clamp_score.h"
-#include "ui/count_labels.h"
 #include "ui/game_ui_manager.h"
 #include "ui/gate_feedback.h"
 #include "ui/hit_flash.h"
@@ -35,7 +34,6 @@ void RegisterUiComponents() {
     ParticleLockAt::RegisterType();
     AutoRound::RegisterType();
     ClampScore::RegisterType();
-    CountLabels::RegisterType();
     CameraPunch::RegisterType();
     FloatingText::RegisterType();
     HitFlash::RegisterType();

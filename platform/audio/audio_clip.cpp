@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string_view>
+
+#include "platform/sys/file_bytes.h"
 
 namespace platform {
 
@@ -121,10 +122,9 @@ WavReadResult DecodeWav(std::span<const std::uint8_t> bytes, std::string name) {
 }
 
 WavReadResult ReadWav(const std::filesystem::path& path, std::string name) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Fail(path.string() + ": cannot open file");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    WavReadResult result = Decode(bytes, name.empty() ? path.stem().string() : std::move(name));
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) return Fail(path.string() + ": cannot open file");
+    WavReadResult result = Decode(*bytes, name.empty() ? path.stem().string() : std::move(name));
     if (!result) result.error = path.string() + ": " + result.error;
     return result;
 }

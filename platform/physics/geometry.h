@@ -13,6 +13,15 @@ namespace platform {
 // Zero when the segment touches or enters the box.
 [[nodiscard]] float SegmentBoxDistanceSq(Vec3 a, Vec3 b, Vec3 boxMin, Vec3 boxMax);
 
+// The box (`lo`, `hi`) that holds `shape` all through a step in which it moved by `motion`, in
+// a straight line, to where it stands.
+inline void SweptBounds(const WorldShape& shape, Vec3 motion, Vec3& lo, Vec3& hi) {
+    const Vec3 reach = glm::abs(shape.extent) + Vec3(shape.radius);
+    const Vec3 start = shape.centre - motion;
+    lo = glm::min(start, shape.centre) - reach;
+    hi = glm::max(start, shape.centre) + reach;
+}
+
 // Whether two shapes met at some moment of a step in which they moved by motionA and motionB
 // in straight lines (the shapes are where they ended up). Exact for spheres and boxes; a
 // capsule that moves is tested along the outline of the area it swept and the path of its

@@ -309,31 +309,9 @@ void PhysicsWorld::Read(std::uint32_t slot) {
 }
 
 void PhysicsWorld::Bound(std::uint32_t slot) {
-    const Body& b = bodies_[slot];
     TriggerGrid::Bounds& box = bounds_[slot];
-#if defined(__SSE2__)
-    // As below, three lanes at once; min and max take their operands in the order that picks
-    // what glm's picks. Only the sign of a zero extent may differ, which no test of the bounds
-    // sees.
-    const __m128 centre = _mm_setr_ps(b.shape.centre.x, b.shape.centre.y, b.shape.centre.z, 0.0f);
-    const __m128 extent = _mm_setr_ps(b.shape.extent.x, b.shape.extent.y, b.shape.extent.z, 0.0f);
-    const __m128 start = _mm_sub_ps(centre, _mm_setr_ps(b.motion.x, b.motion.y, b.motion.z, 0.0f));
-    const __m128 reach = _mm_add_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), extent), _mm_set1_ps(b.shape.radius));
-    const __m128 lo = _mm_sub_ps(_mm_min_ps(centre, start), reach);
-    const __m128 hi = _mm_add_ps(_mm_max_ps(centre, start), reach);
-    alignas(16) float l[4], h[4];
-    _mm_store_ps(l, lo);
-    _mm_store_ps(h, hi);
-    box.lo = Vec3(l[0], l[1], l[2]);
-    box.hi = Vec3(h[0], h[1], h[2]);
+    SweptBounds(bodies_[slot].shape, bodies_[slot].motion, box.lo, box.hi);
     spans_[slot] = grid_.SpanOf(box.lo, box.hi);
-#else
-    const Vec3 reach = glm::abs(b.shape.extent) + Vec3(b.shape.radius);
-    const Vec3 start = b.shape.centre - b.motion;
-    box.lo = glm::min(start, b.shape.centre) - reach;
-    box.hi = glm::max(start, b.shape.centre) + reach;
-    spans_[slot] = grid_.SpanOf(box.lo, box.hi);
-#endif
 }
 
 void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {

@@ -14,6 +14,7 @@
 
 #include "app/commands.h"
 #include "platform/audio/temp_dir.h"
+#include "support/full_disk.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -96,6 +97,23 @@ TEST(WindowCommand, PlaysFromTheLoadingSceneIntoTheGameAndSavesAtQuit) {
     EXPECT_TRUE(d["store"]["DATABASE"].is_string());
     EXPECT_GT(d["time"]["frames"].get<int>(), 10);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "store.sqlite"));
+}
+
+TEST(WindowCommand, ASaveAtQuitThatFailsIsSaidAndTheRunFails) {
+    platform::testing::TempDir dir;
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCommandLine({"prefs", "set", "note", "kept", "--data-dir", dir.path().string()}, out, err), 0);
+    int code = 0;
+    {
+        const platform::testing::FullDisk full;
+        code = RunCommandLine({"window", "--seconds", "1", "--size", "90x160", "--data-dir", dir.path().string()}, out,
+                              err);
+    }
+    EXPECT_EQ(code, 1) << err.str();
+    EXPECT_NE(err.str().find("throng window: the last save did not reach " + (dir.path() / "store.sqlite").string()),
+              std::string::npos)
+        << err.str();
 }
 
 TEST(WindowCommand, StatsCountOnlyTheFramesAfterTheirStartAndNameTheLastFramesCalls) {

@@ -12,9 +12,9 @@
 #include "crowd/player_controller.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/sys/clock.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "support/sim_fixture.h"
 #include "ui/game_ui_manager.h"
 #include "ui/loading_manager.h"
 #include "ui/popup_setting.h"
@@ -26,20 +26,15 @@ namespace {
 
 const std::string kFixtures = THRONG_FIXTURES;
 
-class EndingsTest : public ::testing::Test {
+class EndingsTest : public SimFixture {
 protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() / ("throng-endings-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+    // A fresh save for the next run of the same test.
+    void ClearSave() const {
+        std::filesystem::remove_all(dir());
+        std::filesystem::create_directories(dir());
     }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
-
-    RunOptions Options(const std::string& layout, int level) {
-        RunOptions o;
-        o.seconds = 120;
-        o.dataDir = dataDir.string();
-        o.nowLocalTicks = TicksFromCivil({2026, 12, 1, 9, 0, 0});
+    RunOptions Options(const std::string& layout, int level) const {
+        RunOptions o = SimFixture::Options(120);
         o.layoutFile = kFixtures + "/" + layout + ".json";
         o.level = level;
         return o;
@@ -80,7 +75,6 @@ protected:
     static int SavedLevel(GameApp& app) {
         return Json::parse(app.store().GetString("DATABASE"))["currentLevel"].get<int>();
     }
-    std::filesystem::path dataDir;
 };
 
 using Lines = std::vector<std::string>;
@@ -102,8 +96,7 @@ TEST_F(EndingsTest, EachEndingPostsItsRecordsAdsAndPopupInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " level " + std::to_string(c.level));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        ClearSave();
         GameApp app(Options(c.layout, c.level));
         PlayToPopup(app);
         const Json dump = app.Dump();
@@ -130,8 +123,7 @@ TEST_F(EndingsTest, EachEndingPostsItsRecordsAdsAndPopupInOrder) {
 TEST_F(EndingsTest, ALateKillAfterALossEndsNothingAgain) {
     for (int level : {0, 2}) {
         SCOPED_TRACE(level);
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        ClearSave();
         GameApp app(Options("short_lose", level));
         PlayToPopup(app);
         const Lines before = Results(app.Dump());

@@ -2,15 +2,14 @@
 // file (and the JSON path where there is one) and an exit code that says so, never an uncaught
 // exception, and nothing in the save lost.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
 #include "platform/store/key_value_store.h"
+#include "support/full_disk.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -108,28 +107,6 @@ TEST_F(RefusalsTest, TheLevelOptionTakesZeroToAMillion) {
     EXPECT_EQ(Run({"sim", "--level", "1000000", "--seconds", "0"}).code, 0);
 }
 
-// Files may not grow past one byte while it lives, as on a full disk; root is bound by it too.
-class FullDisk {
-public:
-    FullDisk() {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // a write then fails instead of killing us
-        rlimit one = previous_;
-        one.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &one);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = nullptr;
-};
-
 TEST_F(RefusalsTest, ASaveThatFailsIsSaidAndTheRunFails) {
 #if defined(__EMSCRIPTEN__)
     GTEST_SKIP() << "the web build cannot limit file sizes (setrlimit)";
@@ -138,7 +115,7 @@ TEST_F(RefusalsTest, ASaveThatFailsIsSaidAndTheRunFails) {
     const std::string store = (dir() / "store.sqlite").string();
     ASSERT_EQ(Run({"prefs", "set", "note", "kept", "--data-dir", folder}).code, 0);
     {
-        const FullDisk full;
+        const platform::testing::FullDisk full;
         for (const auto& args : {std::vector<std::string>{"sim", "--data-dir", folder, "--seconds", "1"},
                                  std::vector<std::string>{"autoplay", "--levels", "1", "--data-dir", folder},
                                  std::vector<std::string>{"prefs", "set", "note", "lost", "--data-dir", folder}}) {

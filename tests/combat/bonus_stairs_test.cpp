@@ -9,6 +9,7 @@
 #include "app/game_app.h"
 #include "combat/multi_controller.h"
 #include "combat_fixture.h"
+#include "platform/audio/temp_dir.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace combat_test {
@@ -17,15 +18,14 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 TEST(BonusStairs, ALayoutThatAsksForThemGetsFortyTwoLabelledStepsBeyondTheEndPoint) {
-    const auto dir = std::filesystem::temp_directory_path() / ("throng-stairs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto layout = dir / "stairs.json";
+    const platform::testing::TempDir dir;
+    const auto layout = dir.path() / "stairs.json";
     std::ofstream(layout) << R"({"name": "Stairs", "children": [
         {"name": "PointEnd", "tag": "PointEnd", "position": [0, 0, 30], "children": [{"name": "Squad", "template": "Prefabs/3D/Enemy Squad"}]},
         {"name": "Boss", "tag": "Boss", "template": "Prefabs/3D/Boss"},
         {"name": "Build Stairs", "components": [{"type": "InitBonusMapOnStart"}]}]})";
     RunOptions o;
-    o.dataDir = (dir / "data").string();
+    o.dataDir = (dir.path() / "data").string();
     o.layoutFile = layout.string();
     o.seconds = 2.0;
     Json steps;
@@ -34,7 +34,6 @@ TEST(BonusStairs, ALayoutThatAsksForThemGetsFortyTwoLabelledStepsBeyondTheEndPoi
         app.RunFor(2.0);
         steps = app.Dump()["game"]["bonusSteps"];
     }
-    std::filesystem::remove_all(dir);
     ASSERT_EQ(steps.size(), 42u);
     const auto step = Resources::Load("Prefabs/3D/Multi")->root["children"][0]["scale"];
     const float sy = step[1].get<float>(), sz = step[2].get<float>();

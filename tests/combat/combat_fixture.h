@@ -19,6 +19,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/sys/random.h"
+#include "support/expect_near.h"
 #include "support/fixture_scenes.h"
 #include "support/test_engine.h"
 #include "ui/sound_controller.h"
@@ -111,10 +112,6 @@ protected:
     PlayerController* player = nullptr;
 };
 
-inline void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using testkit::ExpectNear;
 
 }  // namespace combat_test

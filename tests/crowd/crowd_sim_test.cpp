@@ -1,38 +1,28 @@
 // Whole runs: the start button, a swipe moving the leader across, and the level map.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "app/game_app.h"
-#include "platform/sys/clock.h"
+#include "support/sim_fixture.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-class CrowdSimTest : public ::testing::Test {
+class CrowdSimTest : public SimFixture {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("throng-crowd-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     Json Run(double seconds, const Json& events, std::optional<int> level = std::nullopt) {
-        RunOptions o;
-        o.seconds = seconds;
-        o.nowLocalTicks = platform::TicksFromCivil({2026, 12, 1, 9, 0, 0});
+        RunOptions o = Options(seconds);
         o.level = level;
         if (!events.empty()) {
-            o.inputFile = (dir / "input.json").string();
+            o.inputFile = (dir() / "input.json").string();
             std::ofstream(o.inputFile) << events.dump();
         }
         GameApp app(o);
         app.RunFor(seconds);
         return app.Dump();
     }
-    std::filesystem::path dir;
 };
 
 TEST_F(CrowdSimTest, StartAndARightSwipeSendTheLeaderAcross) {

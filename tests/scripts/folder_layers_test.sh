@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
-# The game folders' includes run one way: core/ names no game folder, crowd/ does not name
-# combat/, services/ names only core/. A reach upward goes through a hook the higher folder
-# installs (docs/architecture.md, "Game folders").
+# The game folders stand in layers, lowest first: each includes only the folders below it (and
+# platform/), so no two folders lean on each other and app/ is named by none. A reach upward
+# goes through a hook the higher folder installs (docs/architecture.md, "Game folders").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+layers=(core services ui crowd combat app)
 status=0
-check() {  # folder, then the folders it must not include
-    local folder="$1"
-    shift
-    for higher in "$@"; do
+for ((i = 0; i < ${#layers[@]} - 1; ++i)); do
+    folder="${layers[i]}"
+    for ((j = i + 1; j < ${#layers[@]}; ++j)); do
+        higher="${layers[j]}"
         if hits="$(grep -rnE "^\s*#\s*include\s*\"$higher/" "$root/$folder")"; then
-            echo "$folder/ includes $higher/:"
+            echo "$folder/ includes $higher/, which stands above it:"
             echo "${hits//$root\//}"
             status=1
         fi
     done
-}
-check core crowd combat ui services app
-check crowd combat app
-check services crowd combat ui app
-check combat app
-check ui app
+done
 exit "$status"

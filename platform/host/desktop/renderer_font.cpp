@@ -1,13 +1,12 @@
 #include "platform/host/desktop/renderer_font.h"
 
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <vector>
 
 #include <stb/stb_truetype.h>
 
 #include "platform/sys/console.h"
+#include "platform/sys/file_bytes.h"
 
 namespace platform {
 
@@ -33,13 +32,13 @@ Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto bytes = ReadFileBytes(file);
+    if (!bytes) {
         error = "cannot open the font " + file;
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl->data = std::move(*bytes);
     impl->file = file;
     const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
     if (impl->data.empty() || offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {

@@ -5,16 +5,13 @@
 #include "platform/physics/physics_registration.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_builder.h"
+#include "support/expect_near.h"
 #include "tests/platform/physics/physics_fixture.h"
 
 namespace physics_test {
 namespace {
 
-void ExpectNear(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
+using testkit::ExpectNear;
 
 TEST_F(PhysicsTest, WorldShapesFollowScaleRotationAndOffset) {
     auto& sphere = Sphere("s", {1, 2, 3}, 0.5f);

@@ -6,6 +6,7 @@
 #include "platform/display/display.h"
 #include "platform/render/camera.h"
 #include "platform/scene/world.h"
+#include "support/expect_near.h"
 
 using namespace platform;
 
@@ -13,11 +14,7 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = kEps) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+void ExpectNear(Vec3 a, Vec3 b, float eps = kEps) { testkit::ExpectNear(a, b, eps); }
 
 class CameraTest : public ::testing::Test {
 protected:

@@ -2,16 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/world.h"
+#include "support/expect_near.h"
 
 using namespace platform;
 
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using testkit::ExpectNear;
 
 TEST(TransformTest, ChildrenFollowEveryChangeOfTheirAncestors) {
     World world;

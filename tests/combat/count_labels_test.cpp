@@ -11,6 +11,7 @@
 
 #include "app/bot.h"
 #include "app/game_app.h"
+#include "combat/count_labels.h"
 #include "core/game_manager.h"
 #include "crowd/player_controller.h"
 #include "crowd/portal_controller.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/text_mesh.h"
 #include "support/drawn_text.h"
 #include "support/sim_fixture.h"
-#include "ui/count_labels.h"
 #include "ui/game_ui_manager.h"
 #include "ui/label_rects.h"
 

@@ -1,4 +1,4 @@
-#include "ui/count_labels.h"
+#include "combat/count_labels.h"
 
 #include <algorithm>
 #include <cmath>
