@@ -407,9 +407,16 @@ void PhysicsWorld::RefreshRayIndex() const {
         RaySlot& r = ray_.slots[slot];
         if (!e.collider || !r.queued) continue;
         r.queued = false;
-        r.shape = e.collider->worldShape();
+        // What the step read since the collider last changed serves as it is, and its watch is
+        // still armed.
+        const bool fresh = !bodies_[slot].stale;
         Transform& t = e.collider->transform();
-        if (t.parent()) (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
+        if (fresh) {
+            r.shape = bodies_[slot].shape;
+        } else {
+            r.shape = e.collider->worldShape();
+            if (t.parent()) (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
+        }
         const Vec3 reach = glm::abs(r.shape.extent) + Vec3(r.shape.radius);
         const Vec3 lo = r.shape.centre - reach;
         const Vec3 hi = r.shape.centre + reach;
@@ -433,7 +440,7 @@ void PhysicsWorld::RefreshRayIndex() const {
                 r.listed = true;
             }
         }
-        t.Watch(slot);
+        if (!fresh) t.Watch(slot);
     }
     ray_.queue.clear();
 }
