@@ -136,6 +136,17 @@ table("(d) trigger volleys, one physics step (N members, 5N bullets, N/20 enemie
 
 rows = []
 for n_ in [500, 1000, 2000, 4000]:
+    o, bt, b2 = (new.get(f"BM_TriggerBroadphase/{k}/{n_}") for k in ("ours", "btDbvt", "b2DynamicTree"))
+    ob = base.get(f"BM_TriggerBroadphase/ours/{n_}")
+    if not o:
+        continue
+    rows.append([f"{n_:,}", ms(o), ms(bt), ms(b2), ratio(bt, o), ratio(b2, o),
+                 ms(ob), ratio(ob, o), "same" if same(o, bt) == "same" and same(o, b2) == "same" else "DIFFERS"])
+table("(d) the broadphase alone: the pairs of a shooter and a target whose swept bounds overlap",
+      ["N", "ours", "btDbvt", "b2DynamicTree", "vs Bullet", "vs Box2D", "base", "base / ours", "pairs"], rows)
+
+rows = []
+for n_ in [500, 1000, 2000, 4000]:
     o = new.get(f"BM_Steering_Ours/{n_}")
     d0 = new.get(f"BM_Steering_DetourCrowd/n:{n_}/avoid:0")
     d1 = new.get(f"BM_Steering_DetourCrowd/n:{n_}/avoid:1")

@@ -2,10 +2,15 @@
 // querying N/20 enemies and 20 obstacles, through our grid and through the broadphases a
 // developer would pick instead: Bullet's btDbvt and Box2D's dynamic tree.
 //
-// The peers get the same narrow phase (ShapesMet over the swept shapes), the same transform
-// reads and the same enter bookkeeping, so every run must report the same hit count; only the
-// broadphase differs. The peers also get the layer split for free: enemies and obstacles sit in
-// one tree that members and bullets query, so they never walk bullet-against-bullet candidates.
+// The peers get the same narrow phase (ShapesMet over the swept shapes), the same enter
+// bookkeeping and the shapes read through the same worldShape(), every step for every collider,
+// so every run must report the same hit count. (Ours keeps the shapes across steps and reads
+// only the colliders whose transforms changed: here every member and bullet.)
+//
+// The peers also get the layer split for free: enemies and obstacles sit in one tree that
+// members and bullets query, so they never walk bullet-against-bullet candidates.
+//
+// BM_TriggerBroadphase times the broadphase alone, over the same swept bounds for all three.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -22,6 +27,7 @@
 #include "platform/physics/geometry.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/physics/trigger_grid.h"
 #include "platform/scene/world.h"
 #include "platform/sys/random.h"
 
@@ -299,11 +305,155 @@ void BM_TriggerVolley(benchmark::State& state) {
     stats.Publish(state, static_cast<double>(hits) / static_cast<double>(state.iterations()), colliders);
 }
 
+// The broadphase alone: every frame the scene's swept bounds are taken untimed (shooters, then
+// targets) and each broadphase finds the pairs of a shooter and a target whose bounds overlap,
+// which must be the same pairs for all three. Ours is the step's grid over the same layers, cells
+// computed from the bounds; the peers update the targets that moved in their tree and query it
+// with every shooter.
+bool Overlap(const Swept& a, const Swept& b) {
+    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+           b.lo.z <= a.hi.z;
+}
+
+struct OursBroadphase {
+    OursBroadphase(Scene& scene, const std::vector<Swept>&) {
+        grid.SetCellSize(scene.physics.cellSize());
+        for (int a = 0; a < TriggerGrid::kLayers; ++a) {
+            for (int b = 0; b < TriggerGrid::kLayers; ++b) {
+                if (!scene.physics.GetIgnoreLayerCollision(a, b)) meets[a] |= 1u << b;
+            }
+        }
+        for (const Transform* m : scene.members) layers.push_back(static_cast<std::uint8_t>(m->gameObject().layer()));
+        for (const Transform* b : scene.bullets) layers.push_back(static_cast<std::uint8_t>(b->gameObject().layer()));
+        for (const Body& t : scene.targets)
+            layers.push_back(static_cast<std::uint8_t>(t.collider->gameObject().layer()));
+    }
+    long Find(const std::vector<Swept>& all) {
+        spans.resize(all.size());
+        bounds.resize(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            bounds[i] = {all[i].lo, all[i].hi};
+            spans[i] = grid.SpanOf(all[i].lo, all[i].hi);
+        }
+        long pairs = 0;
+        grid.FindPairs(spans, bounds.data(), layers.data(), meets, [&](std::uint32_t, std::uint32_t) { ++pairs; });
+        return pairs;
+    }
+    TriggerGrid grid;
+    TriggerGrid::Meets meets{};
+    std::vector<std::uint8_t> layers;
+    std::vector<TriggerGrid::Span> spans;
+    std::vector<TriggerGrid::Bounds> bounds;
+};
+
+struct BulletBroadphase {
+    BulletBroadphase(Scene& scene, const std::vector<Swept>& all) : shooters(scene.shooters.size()) {
+        for (std::size_t i = shooters; i < all.size(); ++i) {
+            leaves.push_back(
+                tree.insert(BulletPeer::Volume(all[i]), reinterpret_cast<void*>(static_cast<std::uintptr_t>(i))));
+        }
+    }
+    struct Count : btDbvt::ICollide {
+        const std::vector<Swept>* all = nullptr;
+        const Swept* shooter = nullptr;
+        long pairs = 0;
+        void Process(const btDbvtNode* leaf) override {
+            pairs += Overlap(*shooter, (*all)[static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(leaf->data))]);
+        }
+    };
+    long Find(const std::vector<Swept>& all) {
+        for (std::size_t i = shooters; i < all.size(); ++i) {
+            if (all[i].motion == Vec3(0.0f)) continue;
+            btDbvtVolume v = BulletPeer::Volume(all[i]);
+            const Vec3 m = all[i].motion;
+            tree.update(leaves[i - shooters], v, btVector3(m.x, m.y, m.z), 0.1f);
+        }
+        Count count;
+        count.all = &all;
+        for (std::size_t i = 0; i < shooters; ++i) {
+            count.shooter = &all[i];
+            tree.collideTV(tree.m_root, BulletPeer::Volume(all[i]), count);
+        }
+        return count.pairs;
+    }
+    std::size_t shooters;
+    btDbvt tree;
+    std::vector<btDbvtNode*> leaves;
+};
+
+struct Box2DBroadphase {
+    Box2DBroadphase(Scene& scene, const std::vector<Swept>& bodies) : shooters(scene.shooters.size()) {
+        for (std::size_t i = shooters; i < bodies.size(); ++i) {
+            proxies.push_back(
+                tree.CreateProxy(Box2DPeer::Aabb(bodies[i]), reinterpret_cast<void*>(static_cast<std::uintptr_t>(i))));
+        }
+    }
+    bool QueryCallback(std::int32_t proxy) {
+        pairs += Overlap(*shooter,
+                         (*all)[static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(tree.GetUserData(proxy)))]);
+        return true;
+    }
+    long Find(const std::vector<Swept>& everything) {
+        for (std::size_t i = shooters; i < everything.size(); ++i) {
+            if (everything[i].motion == Vec3(0.0f)) continue;
+            const Vec3 m = everything[i].motion;
+            tree.MoveProxy(proxies[i - shooters], Box2DPeer::Aabb(everything[i]), b2Vec2(m.x, m.z));
+        }
+        all = &everything;
+        pairs = 0;
+        for (std::size_t i = 0; i < shooters; ++i) {
+            shooter = &everything[i];
+            tree.Query(this, Box2DPeer::Aabb(everything[i]));
+        }
+        return pairs;
+    }
+    std::size_t shooters;
+    b2DynamicTree tree;
+    std::vector<std::int32_t> proxies;
+    const std::vector<Swept>* all = nullptr;
+    const Swept* shooter = nullptr;
+    long pairs = 0;
+};
+
+template <class Broadphase>
+void BM_TriggerBroadphase(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Scene scene(n);
+    std::vector<Swept> all;
+    auto sweep = [&] {
+        all.clear();
+        for (Body& b : scene.shooters) all.push_back(Sweep(b));
+        for (Body& b : scene.targets) all.push_back(Sweep(b));
+    };
+    sweep();
+    Broadphase broadphase(scene, all);
+    for (int warm = 0; warm < bench::kFramesPerSecond / 2; ++warm) {
+        scene.Move();
+        sweep();
+        (void)broadphase.Find(all);
+    }
+    bench::FrameStats stats;
+    long pairs = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < bench::kFramesPerSecond; ++f) {
+            scene.Move();
+            sweep();
+            stats.Frame([&] { pairs += broadphase.Find(all); });
+        }
+    }
+    state.counters["colliders"] = static_cast<double>(all.size());
+    stats.Publish(state, static_cast<double>(pairs) / static_cast<double>(state.iterations()),
+                  static_cast<double>(all.size()));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK_TEMPLATE(BM_TriggerVolley, OursPeer)->Name("BM_TriggerVolley/ours")->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_TriggerVolley, BulletPeer)->Name("BM_TriggerVolley/btDbvt")->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_TriggerVolley, Box2DPeer)->Name("BM_TriggerVolley/b2DynamicTree")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_TriggerBroadphase, OursBroadphase)->Name("BM_TriggerBroadphase/ours")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_TriggerBroadphase, BulletBroadphase)->Name("BM_TriggerBroadphase/btDbvt")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_TriggerBroadphase, Box2DBroadphase)->Name("BM_TriggerBroadphase/b2DynamicTree")->Apply(Sizes);
 
 }  // namespace

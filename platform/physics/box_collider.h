@@ -8,6 +8,8 @@ namespace platform {
 // which is exact for quarter turns (the track's obstacles) and a little loose otherwise.
 class BoxCollider : public Collider {
 public:
+    BoxCollider() : Collider(ShapeKind::Box) {}
+
     Vec3 size{1.0f};
 
     [[nodiscard]] WorldShape worldShape() const override;

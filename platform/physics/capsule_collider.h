@@ -8,6 +8,8 @@ namespace platform {
 // The radius grows with the larger of the two other axes' scale, the height with its own.
 class CapsuleCollider : public Collider {
 public:
+    CapsuleCollider() : Collider(ShapeKind::Capsule) {}
+
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;

@@ -40,11 +40,16 @@ public:
     void OnDisable() final;
 
 protected:
+    // The built-in shapes say which they are, so the physics step can read them without the
+    // virtual call.
+    explicit Collider(ShapeKind kind) : kind_(kind), known_(true) {}
     // The world position of `center`, skipping the matrix when there is no offset.
     [[nodiscard]] Vec3 WorldCenter() const;
 
 private:
     friend class PhysicsWorld;
+    ShapeKind kind_ = ShapeKind::Sphere;
+    bool known_ = false;               // kind_ names the class
     PhysicsWorld* physics_ = nullptr;  // the world's physics, once joined; outlives colliders
     std::int32_t slot_ = -1;           // index in the physics world's table while taking part
 };

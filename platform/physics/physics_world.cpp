@@ -5,7 +5,10 @@
 #include <limits>
 #include <memory>
 
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/geometry.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/scene/world.h"
 
 namespace platform {
@@ -23,17 +26,10 @@ std::vector<Installed>& Installations() {
     return installed;
 }
 
-// Grid coordinates are clamped to 16 bits each so a cell fits in 32: beyond ±32k cells the
-// edge cells just get crowded.
-constexpr std::int32_t kCellLimit = 32767;
-// A collider spanning more cells than this (a ground plane) skips the grid and meets
-// everything directly.
+constexpr std::int32_t kCellLimit = TriggerGrid::kCellLimit;
+// A collider spanning more cells than this (a ground plane) is not listed in the ray index's
+// cells: every ray tests it.
 constexpr std::int64_t kMaxCellsPerProxy = 64;
-constexpr int kLayerShift = 25;
-constexpr std::uint32_t kProxyMask = (1u << kLayerShift) - 1;
-constexpr std::uint32_t kFirstColumn = 1u << 30;
-constexpr std::uint32_t kFirstRow = 1u << 31;
-constexpr std::uint32_t kFirstBoth = kFirstColumn | kFirstRow;
 
 std::uint32_t CellId(std::int32_t x, std::int32_t z) {
     return (static_cast<std::uint32_t>(x + 32768) << 16) | static_cast<std::uint32_t>(z + 32768);
@@ -41,10 +37,6 @@ std::uint32_t CellId(std::int32_t x, std::int32_t z) {
 
 std::uint32_t BucketOf(std::uint32_t cell, int shift) {
     return static_cast<std::uint32_t>((cell * 0x9E3779B97F4A7C15ull) >> shift);
-}
-
-bool BoundsOverlap(Vec3 aLo, Vec3 aHi, Vec3 bLo, Vec3 bHi) {
-    return aLo.x <= bHi.x && bLo.x <= aHi.x && aLo.y <= bHi.y && bLo.y <= aHi.y && aLo.z <= bHi.z && bLo.z <= aHi.z;
 }
 
 // The physics the transform hook found last.
@@ -99,10 +91,12 @@ PhysicsWorld& InstallPhysics(World& world) {
 }
 
 void PhysicsWorld::SetCellSize(float size) {
-    cellSize_ = std::max(size, 0.01f);
-    inverseCellSize_ = 1.0f / cellSize_;
+    grid_.SetCellSize(size);
+    cellSize_ = grid_.cellSize();
     for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-        if (entries_[slot].collider) QueueForRays(slot);  // listed under the old cells
+        if (!entries_[slot].collider) continue;
+        QueueForRays(slot);  // listed under the old cells
+        spans_[slot] = grid_.SpanOf(bounds_[slot].lo, bounds_[slot].hi);
     }
 }
 
@@ -130,11 +124,21 @@ void PhysicsWorld::Add(Collider& collider) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
+        if (entries_.size() == entries_.capacity()) ReserveSlots();
         slot = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
     }
-    entries_[slot] = Entry{&collider, nextSerial_++, false, Vec3(0.0f)};
+    entries_[slot] = Entry{&collider, nextSerial_++};
     collider.slot_ = static_cast<std::int32_t>(slot);
+    if (bodies_.size() < entries_.size()) {
+        bodies_.resize(entries_.size());
+        spans_.resize(entries_.size());
+        bounds_.resize(entries_.size());
+        layers_.resize(entries_.size(), TriggerGrid::kNoLayer);
+    }
+    bodies_[slot] = Body{};
+    layers_[slot] = TriggerGrid::kNoLayer;  // until the step reads it
+    QueueForStep(slot);
     if (ray_.slots.size() < entries_.size()) ray_.slots.resize(entries_.size());
     ray_.slots[slot] = RaySlot{};
     // Colliders on one object share its transform's watch: chain this one to another.
@@ -150,6 +154,22 @@ void PhysicsWorld::Add(Collider& collider) {
         break;
     }
     QueueForRays(slot);
+}
+
+void PhysicsWorld::ReserveSlots() {
+    // Every per-slot array at once, and by big steps: pooled objects switching on in play would
+    // otherwise grow them a little at a time.
+    const std::size_t n = std::max<std::size_t>(1024, 2 * entries_.capacity());
+    entries_.reserve(n);
+    freeSlots_.reserve(n);
+    bodies_.reserve(n);
+    spans_.reserve(n);
+    bounds_.reserve(n);
+    layers_.reserve(n);
+    stepQueue_.reserve(n);
+    moving_.reserve(n);
+    movingNext_.reserve(n);
+    ray_.slots.reserve(n);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -170,6 +190,8 @@ void PhysicsWorld::Remove(Collider& collider) {
         }
     }
     r = RaySlot{};  // a stale queue entry finds it not queued
+    bodies_[slot] = Body{};
+    layers_[slot] = TriggerGrid::kNoLayer;
     entries_[slot] = Entry{};
     freeSlots_.push_back(slot);
     collider.slot_ = -1;
@@ -181,260 +203,132 @@ Collider* PhysicsWorld::Live(std::uint32_t slot, std::uint32_t serial) const {
     return e.collider && e.serial == serial ? e.collider : nullptr;
 }
 
-std::int32_t PhysicsWorld::Cell(float coordinate) const {
-    const float cell = std::floor(coordinate * inverseCellSize_);
-    if (!(cell > -kCellLimit)) return -kCellLimit;  // also catches NaN
-    if (cell > kCellLimit) return kCellLimit;
-    return static_cast<std::int32_t>(cell);
-}
+std::int32_t PhysicsWorld::Cell(float coordinate) const { return grid_.Cell(coordinate); }
 
 void PhysicsWorld::Step() {
-    Gather();
-    FindContacts();
+    Refresh();
+    contacts_.clear();
+    grid_.FindPairs(spans_, bounds_.data(), layers_.data(), meets_,
+                    [this](std::uint32_t i, std::uint32_t j) { Consider(i, j); });
     Deliver();
 }
 
-void PhysicsWorld::Gather() {
-    proxies_.clear();
-    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-        Entry& e = entries_[slot];
-        if (!e.collider) continue;
-        const Collider& c = *e.collider;
-        Proxy p;
-        p.shape = c.worldShape();
-        p.motion = e.hasPrevious ? p.shape.centre - e.previousCentre : Vec3(0.0f);
-        e.previousCentre = p.shape.centre;
-        e.hasPrevious = true;
-        SweptBounds(p.shape, p.motion, p.lo, p.hi);
-        p.object = &c.gameObject();
-        p.slot = slot;
-        p.serial = e.serial;
-        p.layer = static_cast<std::uint8_t>(c.gameObject().layer() & 31);
-        p.trigger = c.isTrigger;
-        p.cellX0 = Cell(p.lo.x);
-        p.cellX1 = Cell(p.hi.x);
-        p.cellZ0 = Cell(p.lo.z);
-        p.cellZ1 = Cell(p.hi.z);
-        proxies_.push_back(p);
-    }
-}
-
-namespace {
-
-std::int64_t CellCount(std::int32_t x0, std::int32_t x1, std::int32_t z0, std::int32_t z1) {
-    return std::int64_t{x1 - x0 + 1} * std::int64_t{z1 - z0 + 1};
-}
-
-}  // namespace
-
-void PhysicsWorld::FindContacts() {
-    contacts_.clear();
-    oversized_.clear();
-    queries_.clear();
-
-    // Proxies too big for the grid meet everything directly.
-    std::array<std::uint32_t, kLayerCount> perLayer{};
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-        const Proxy& p = proxies_[i];
-        if (CellCount(p.cellX0, p.cellX1, p.cellZ0, p.cellZ1) > kMaxCellsPerProxy) {
-            oversized_.push_back(i);
-            continue;
-        }
-        ++perLayer[p.layer];
-    }
-    // Only the layers that every meeting pair has a side in go into the grid (the targets:
-    // enemies, obstacles, gates, track); the rest (members, bullets) look into it from their
-    // cells. A pair within one layer puts that layer in; otherwise the side with fewer proxies.
-    std::uint32_t indexed = 0;
-    for (int a = 0; a < kLayerCount; ++a) {
-        if (perLayer[a] == 0) continue;
-        for (int b = a; b < kLayerCount; ++b) {
-            if (perLayer[b] == 0 || ((meets_[a] >> b) & 1u) == 0) continue;
-            if (((indexed >> a) & 1u) || ((indexed >> b) & 1u)) continue;
-            indexed |= 1u << (perLayer[a] <= perLayer[b] ? a : b);
-        }
-    }
-
-    // The grid's extent, over what is in it.
-    std::size_t total = 0;
-    std::int32_t minX = kCellLimit, minZ = kCellLimit, maxX = -kCellLimit, maxZ = -kCellLimit;
-    std::array<std::uint32_t, kLayerCount + 1> layerStart{};
-    {
-        std::size_t nextOversized = 0;
-        for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-            if (nextOversized < oversized_.size() && oversized_[nextOversized] == i) {
-                ++nextOversized;
-                continue;
-            }
-            const Proxy& p = proxies_[i];
-            if (((indexed >> p.layer) & 1u) == 0) {
-                if (meets_[p.layer] & indexed) queries_.push_back(i);
-                continue;
-            }
-            total += static_cast<std::size_t>(CellCount(p.cellX0, p.cellX1, p.cellZ0, p.cellZ1));
-            minX = std::min(minX, p.cellX0);
-            maxX = std::max(maxX, p.cellX1);
-            minZ = std::min(minZ, p.cellZ0);
-            maxZ = std::max(maxZ, p.cellZ1);
-            ++layerStart[p.layer + 1];
-        }
-    }
-    // Proxies by layer, so each cell's entries come out in runs of one layer.
-    for (int l = 0; l < kLayerCount; ++l) layerStart[l + 1] += layerStart[l];
-    byLayer_.resize(layerStart[kLayerCount]);
-    {
-        auto cursor = layerStart;
-        std::size_t nextOversized = 0;
-        for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-            if (nextOversized < oversized_.size() && oversized_[nextOversized] == i) {
-                ++nextOversized;
-                continue;
-            }
-            if (((indexed >> proxies_[i].layer) & 1u) == 0) continue;
-            byLayer_[cursor[proxies_[i].layer]++] = i;
-        }
-    }
-
-    // A dense grid over the occupied area when it is compact (the usual case: everything
-    // near the crowd), hashed cells otherwise; a hashed slot may hold several cells.
-    const std::int64_t width = total ? std::int64_t{maxX} - minX + 1 : 0;
-    const std::int64_t depth = total ? std::int64_t{maxZ} - minZ + 1 : 0;
-    const bool dense = width * depth <= std::max<std::int64_t>(2 * static_cast<std::int64_t>(total), 1024);
-    int bits = 4;
-    while (!dense && (std::size_t{1} << bits) < total) ++bits;
-    const int shift = 64 - bits;
-    const std::size_t slots = dense ? static_cast<std::size_t>(width * depth) : std::size_t{1} << bits;
-    slotStart_.assign(slots + 1, 0);
-    cellEntries_.resize(total);
-    cellSlots_.resize(total);
-
-    std::size_t k = 0;
-    for (const std::uint32_t i : byLayer_) {
-        const Proxy& p = proxies_[i];
-        const std::uint32_t base = i | (std::uint32_t{p.layer} << kLayerShift);
-        for (std::int32_t x = p.cellX0; x <= p.cellX1; ++x) {
-            for (std::int32_t z = p.cellZ0; z <= p.cellZ1; ++z) {
-                const std::uint32_t cell = CellId(x, z);
-                const auto slot =
-                    dense ? static_cast<std::uint32_t>((x - minX) * depth + (z - minZ)) : BucketOf(cell, shift);
-                std::uint32_t packed = base;
-                if (x == p.cellX0) packed |= kFirstColumn;
-                if (z == p.cellZ0) packed |= kFirstRow;
-                cellEntries_[k] = {cell, packed};
-                cellSlots_[k++] = slot;
-                ++slotStart_[slot];
-            }
-        }
-    }
-    // Counting sort by slot: linear, and stable, so each slot keeps the layer runs.
-    std::uint32_t run = 0;
-    for (std::size_t b = 0; b <= slots; ++b) {
-        const std::uint32_t count = slotStart_[b];
-        slotStart_[b] = run;
-        run += count;
-    }
-    sortedEntries_.resize(total);
-    for (std::size_t e = 0; e < total; ++e) sortedEntries_[slotStart_[cellSlots_[e]]++] = cellEntries_[e];
-    // Now slotStart_[b] is where slot b ends.
-    std::uint32_t begin = 0;
-    for (std::size_t b = 0; b < slots; ++b) {
-        const std::uint32_t end = slotStart_[b];
-        if (end - begin >= 2) TestSlot(begin, end);
-        begin = end;
-    }
-    if (total > 0) {
-        for (const std::uint32_t i : queries_) Query(i, dense, minX, maxX, minZ, maxZ, depth, shift);
-    }
-
-    for (std::size_t o = 0; o < oversized_.size(); ++o) {
-        const std::uint32_t big = oversized_[o];
-        std::size_t nextBig = 0;
-        for (std::uint32_t j = 0; j < proxies_.size(); ++j) {
-            // Each oversized pair once: from the one listed first.
-            if (nextBig < oversized_.size() && oversized_[nextBig] == j) {
-                ++nextBig;
-                if (j <= big) continue;
-            }
-            if (j == big || ((meets_[proxies_[big].layer] >> proxies_[j].layer) & 1u) == 0) continue;
-            Consider(big, j);
+void PhysicsWorld::QueueForStep(std::uint32_t slot) {
+    Body& b = bodies_[slot];
+    if (b.stale) return;
+    b.stale = true;
+    stepQueue_.push_back(slot);
+    // Colliders switched on and off with no step in between leave stale entries: drop them.
+    if (stepQueue_.size() > 2 * entries_.size() + 64) {
+        stepQueue_.clear();
+        for (std::uint32_t s = 0; s < entries_.size(); ++s) {
+            if (entries_[s].collider && bodies_[s].stale) stepQueue_.push_back(s);
         }
     }
 }
 
-void PhysicsWorld::TestSlot(std::size_t begin, std::size_t end) {
-    // Runs of one layer each, at most one per layer.
-    std::array<std::size_t, kLayerCount + 1> runStart{};
-    std::array<std::uint32_t, kLayerCount> runLayer{};
-    std::size_t runs = 0;
-    for (std::size_t k = begin; k < end; ++k) {
-        const std::uint32_t layer = (sortedEntries_[k].packed >> kLayerShift) & 31u;
-        if (runs == 0 || runLayer[runs - 1] != layer) {
-            runStart[runs] = k;
-            runLayer[runs] = layer;
-            ++runs;
+void PhysicsWorld::Refresh() {
+    ++stepCount_;
+    movingNext_.clear();
+    for (const std::uint32_t slot : stepQueue_) {
+        if (entries_[slot].collider && bodies_[slot].stale) Read(slot);
+    }
+    stepQueue_.clear();
+    // Nothing to settle when every collider that moved then was read again (a running crowd).
+    if (sweptRead_ != moving_.size()) {
+        for (const std::uint32_t slot : moving_) {
+            Body& b = bodies_[slot];
+            if (!entries_[slot].collider || b.readAt == stepCount_) continue;
+            b.motion = Vec3(0.0f);
+            b.swept = false;
+            Bound(slot);
         }
     }
-    runStart[runs] = end;
-    for (std::size_t a = 0; a < runs; ++a) {
-        for (std::size_t b = a; b < runs; ++b) {
-            if (((meets_[runLayer[a]] >> runLayer[b]) & 1u) == 0) continue;
-            for (std::size_t p = runStart[a]; p < runStart[a + 1]; ++p) {
-                const CellEntry ep = sortedEntries_[p];
-                for (std::size_t q = a == b ? p + 1 : runStart[b]; q < runStart[b + 1]; ++q) {
-                    const CellEntry eq = sortedEntries_[q];
-                    if (ep.cell != eq.cell) continue;
-                    // A pair sharing several cells is tested in the first it shares: the one
-                    // where either starts its column and either starts its row.
-                    if (((ep.packed | eq.packed) & kFirstBoth) != kFirstBoth) continue;
-                    Consider(ep.packed & kProxyMask, eq.packed & kProxyMask);
-                }
-            }
-        }
-    }
+    sweptRead_ = 0;
+    moving_.swap(movingNext_);
 }
 
-void PhysicsWorld::Query(std::uint32_t i, bool dense, std::int32_t minX, std::int32_t maxX, std::int32_t minZ,
-                         std::int32_t maxZ, std::int64_t depth, int shift) {
-    const Proxy& p = proxies_[i];
-    const std::uint32_t meets = meets_[p.layer];
-    const std::int32_t x0 = dense ? std::max(p.cellX0, minX) : p.cellX0;
-    const std::int32_t x1 = dense ? std::min(p.cellX1, maxX) : p.cellX1;
-    const std::int32_t z0 = dense ? std::max(p.cellZ0, minZ) : p.cellZ0;
-    const std::int32_t z1 = dense ? std::min(p.cellZ1, maxZ) : p.cellZ1;
-    for (std::int32_t x = x0; x <= x1; ++x) {
-        for (std::int32_t z = z0; z <= z1; ++z) {
-            const std::uint32_t cell = CellId(x, z);
-            const auto slot =
-                dense ? static_cast<std::uint32_t>((x - minX) * depth + (z - minZ)) : BucketOf(cell, shift);
-            std::uint32_t own = 0;
-            if (x == p.cellX0) own |= kFirstColumn;
-            if (z == p.cellZ0) own |= kFirstRow;
-            const std::uint32_t end = slotStart_[slot];
-            for (std::uint32_t k = slot == 0 ? 0 : slotStart_[slot - 1]; k < end; ++k) {
-                const CellEntry e = sortedEntries_[k];
-                if (e.cell != cell || ((meets >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
-                // As in TestSlot: the pair is tested in the first cell it shares.
-                if (((own | e.packed) & kFirstBoth) != kFirstBoth) continue;
-                Consider(i, e.packed & kProxyMask);
-            }
+bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& shape) {
+    // The same steps as each class's worldShape() takes when nothing is above the transform
+    // and the shape has no offset, so the same bits.
+    const Vec3 centre = t.localPosition();
+    switch (c.kind_) {
+        case ShapeKind::Sphere: {
+            const Vec3 s = glm::abs(t.localScale());
+            shape = {ShapeKind::Sphere, centre, Vec3(0.0f),
+                     static_cast<const SphereCollider&>(c).radius * std::max({s.x, s.y, s.z})};
+            return true;
+        }
+        case ShapeKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            const int axis = std::clamp(capsule.direction, 0, 2);
+            const Vec3 e = t.localEulerAngles();
+            if (axis == 1 ? (e.x != 0.0f || e.z != 0.0f) : e != Vec3(0.0f)) return false;
+            const Vec3 s = glm::abs(t.localScale());
+            const float r = capsule.radius * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            const float half = std::max(0.0f, 0.5f * capsule.height * s[axis] - r);
+            Vec3 along(0.0f);
+            along[axis] = 1.0f;
+            shape = {ShapeKind::Capsule, centre, along * half, r};
+            return true;
+        }
+        case ShapeKind::Box: {
+            if (t.localEulerAngles() != Vec3(0.0f)) return false;
+            shape = {ShapeKind::Box, centre, 0.5f * glm::abs(static_cast<const BoxCollider&>(c).size * t.localScale()),
+                     0.0f};
+            return true;
         }
     }
+    return false;
+}
+
+void PhysicsWorld::Read(std::uint32_t slot) {
+    Collider& c = *entries_[slot].collider;
+    Body& b = bodies_[slot];
+    b.stale = false;
+    b.readAt = stepCount_;
+    GameObject& object = c.gameObject();
+    Transform& t = object.transform();
+    if (t.parent()) {
+        b.shape = c.worldShape();
+        (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
+    } else if (!c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, b.shape)) {
+        b.shape = c.worldShape();
+    }
+    t.Watch(slot);
+    b.motion = b.hasPrevious ? b.shape.centre - b.previousCentre : Vec3(0.0f);
+    b.previousCentre = b.shape.centre;
+    b.hasPrevious = true;
+    b.object = &object;
+    b.trigger = c.isTrigger;
+    layers_[slot] = static_cast<std::uint8_t>(object.layer() & 31);
+    Bound(slot);
+    if (b.swept) ++sweptRead_;
+    b.swept = b.motion != Vec3(0.0f);
+    if (b.swept) movingNext_.push_back(slot);
+}
+
+void PhysicsWorld::Bound(std::uint32_t slot) {
+    TriggerGrid::Bounds& box = bounds_[slot];
+    SweptBounds(bodies_[slot].shape, bodies_[slot].motion, box.lo, box.hi);
+    spans_[slot] = grid_.SpanOf(box.lo, box.hi);
 }
 
 void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {
-    const Proxy& p = proxies_[i];
-    const Proxy& q = proxies_[j];
+    const Body& p = bodies_[i];
+    const Body& q = bodies_[j];
     if (!p.trigger && !q.trigger) return;
     if (p.object == q.object) return;
-    if (!BoundsOverlap(p.lo, p.hi, q.lo, q.hi)) return;
     if (!ShapesMet(p.shape, p.motion, q.shape, q.motion)) return;
     // Where the shapes ended up decides whether the next step's meeting is new.
     const bool moved = p.motion != Vec3(0.0f) || q.motion != Vec3(0.0f);
     const bool atEnd = !moved || ShapesMet(p.shape, Vec3(0.0f), q.shape, Vec3(0.0f));
-    const bool pFirst = p.serial < q.serial;
-    const Proxy& first = pFirst ? p : q;
-    const Proxy& second = pFirst ? q : p;
-    contacts_.push_back({(std::uint64_t{first.serial} << 32) | second.serial, first.slot, second.slot, atEnd});
+    const std::uint32_t si = entries_[i].serial, sj = entries_[j].serial;
+    if (si < sj) {
+        contacts_.push_back({(std::uint64_t{si} << 32) | sj, i, j, atEnd});
+    } else {
+        contacts_.push_back({(std::uint64_t{sj} << 32) | si, j, i, atEnd});
+    }
 }
 
 void PhysicsWorld::Deliver() {
@@ -484,9 +378,13 @@ void PhysicsWorld::Tell(Collider& self, Collider& other, const Ref<Collider>& se
 
 void PhysicsWorld::OnTransformChanged(std::uint32_t tag) {
     if (tag >= ray_.slots.size()) return;
-    QueueForRays(tag);
-    for (std::uint32_t s = ray_.slots[tag].nextOnObject; s != kNone; s = ray_.slots[s].nextOnObject) QueueForRays(s);
-    for (std::uint32_t s = ray_.slots[tag].prevOnObject; s != kNone; s = ray_.slots[s].prevOnObject) QueueForRays(s);
+    auto queue = [this](std::uint32_t s) {
+        QueueForRays(s);
+        QueueForStep(s);
+    };
+    queue(tag);
+    for (std::uint32_t s = ray_.slots[tag].nextOnObject; s != kNone; s = ray_.slots[s].nextOnObject) queue(s);
+    for (std::uint32_t s = ray_.slots[tag].prevOnObject; s != kNone; s = ray_.slots[s].prevOnObject) queue(s);
 }
 
 void PhysicsWorld::QueueForRays(std::uint32_t slot) const {
@@ -509,9 +407,16 @@ void PhysicsWorld::RefreshRayIndex() const {
         RaySlot& r = ray_.slots[slot];
         if (!e.collider || !r.queued) continue;
         r.queued = false;
-        r.shape = e.collider->worldShape();
+        // What the step read since the collider last changed serves as it is, and its watch is
+        // still armed.
+        const bool fresh = !bodies_[slot].stale;
         Transform& t = e.collider->transform();
-        if (t.parent()) (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
+        if (fresh) {
+            r.shape = bodies_[slot].shape;
+        } else {
+            r.shape = e.collider->worldShape();
+            if (t.parent()) (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
+        }
         const Vec3 reach = glm::abs(r.shape.extent) + Vec3(r.shape.radius);
         const Vec3 lo = r.shape.centre - reach;
         const Vec3 hi = r.shape.centre + reach;
@@ -535,7 +440,7 @@ void PhysicsWorld::RefreshRayIndex() const {
                 r.listed = true;
             }
         }
-        t.Watch(slot);
+        if (!fresh) t.Watch(slot);
     }
     ray_.queue.clear();
 }

@@ -1,8 +1,8 @@
 // Trigger physics for one World: which colliders started to overlap in each fixed step, and
 // ray queries.
 //
-// Each fixed step (a fixed-step hook, after FixedUpdate) gathers the colliders taking part,
-// buckets them on a uniform grid over x-z, tests candidate pairs exactly, and sends
+// Each fixed step (a fixed-step hook, after FixedUpdate) brings its copy of the colliders up
+// to date, buckets them on a uniform grid over x-z, tests candidate pairs exactly, and sends
 // OnTriggerEnter(other) to every component of both objects once per pair that began to
 // overlap, when at least one of the two is a trigger. A pair that was overlapping where the
 // previous step left it says nothing; once a step leaves it apart it may enter again.
@@ -18,6 +18,11 @@
 //
 // Two colliders on the same object never meet. Only the colliders' own objects are told.
 //
+// The step keeps each collider's world shape, swept bounds and cells in arrays across steps,
+// and reads a collider again only when it switches on or its transform (or a parent) changes
+// (Transform::Watch); its size fields, trigger flag and layer are read then too. One that
+// moved in the previous step but not since has its bounds shrunk back to where it stands.
+//
 // Rays use an index of their own, kept between steps: each collider's shape where it last
 // moved, hashed by the x-z cells its bounds cover, so a short ray looks only at the colliders
 // near it. The step's grid cannot serve: it is rebuilt from nothing every step, and bullets and
@@ -31,6 +36,7 @@
 
 #include "platform/math/types.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/trigger_grid.h"
 #include "platform/scene/game_object.h"
 
 namespace platform {
@@ -89,23 +95,18 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         std::uint32_t serial = 0;  // grows with every switch-on; orders contacts
-        bool hasPrevious = false;
-        Vec3 previousCentre{0.0f};
     };
-    struct Proxy {
+    // What the step knows of a slot's collider, kept across steps.
+    struct Body {
         WorldShape shape;
         Vec3 motion{0.0f};
-        Vec3 lo{0.0f}, hi{0.0f};  // bounds of the swept shape
+        Vec3 previousCentre{0.0f};
         const GameObject* object = nullptr;
-        std::uint32_t slot = 0;
-        std::uint32_t serial = 0;
-        std::int32_t cellX0 = 0, cellZ0 = 0, cellX1 = 0, cellZ1 = 0;
-        std::uint8_t layer = 0;
+        std::uint32_t readAt = 0;  // the step that last read it
         bool trigger = false;
-    };
-    struct CellEntry {
-        std::uint32_t cell = 0;
-        std::uint32_t packed = 0;  // proxy index, layer, and whether the cell starts its column / row
+        bool hasPrevious = false;
+        bool stale = false;  // switched on or moved since the step read it
+        bool swept = false;  // its bounds hold a motion: listed in moving_
     };
     struct Contact {
         std::uint64_t key = 0;  // earlier serial in the high half
@@ -148,6 +149,7 @@ private:
     static void TransformChanged(GameObject& object, std::uint32_t tag);
     void OnTransformChanged(std::uint32_t tag);
     void Add(Collider& collider);
+    void ReserveSlots();
     void Remove(Collider& collider);
     void QueueForRays(std::uint32_t slot) const;
     // Reads again every collider queued since the last ray.
@@ -159,11 +161,15 @@ private:
     // with all of them when that would be more.
     void CollectRayCandidates(Vec3 origin, Vec3 unit, float maxDistance) const;
     [[nodiscard]] std::uint32_t RayBucket(std::uint32_t cell) const;
-    void Gather();
-    void FindContacts();
-    void TestSlot(std::size_t begin, std::size_t end);
-    void Query(std::uint32_t i, bool dense, std::int32_t minX, std::int32_t maxX, std::int32_t minZ, std::int32_t maxZ,
-               std::int64_t depth, int shift);
+    void QueueForStep(std::uint32_t slot);
+    // Reads the colliders that switched on or moved since the last step, and settles those that
+    // moved then but not since.
+    void Refresh();
+    void Read(std::uint32_t slot);
+    // A built-in shape on an object with no parent, without the virtual call; false if the
+    // shape needs the general path.
+    [[nodiscard]] static bool RootShape(const Collider& c, const Transform& t, WorldShape& shape);
+    void Bound(std::uint32_t slot);
     void Consider(std::uint32_t i, std::uint32_t j);
     void Deliver();
     // Tells every component of self's object that it met other, while both live.
@@ -173,22 +179,25 @@ private:
     [[nodiscard]] std::int32_t Cell(float coordinate) const;
 
     float cellSize_ = 2.0f;
-    float inverseCellSize_ = 0.5f;
     std::uint64_t collidersDestroyed_ = 0;
     std::array<std::uint32_t, kLayerCount> meets_{};  // bit b of meets_[a]: layers a and b meet
     std::uint32_t nextSerial_ = 1;
 
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> freeSlots_;
+    // Per slot, alongside entries_; what the grid reads apart from the rest (an
+    // empty slot, or one not read yet, is on no layer).
+    std::vector<Body> bodies_;
+    std::vector<TriggerGrid::Span> spans_;
+    std::vector<TriggerGrid::Bounds> bounds_;  // of the swept shape
+    std::vector<std::uint8_t> layers_;
+    std::vector<std::uint32_t> stepQueue_;  // slots to read again; may hold stale ones
+    std::vector<std::uint32_t> moving_;     // slots whose bounds the last step swept
+    std::vector<std::uint32_t> movingNext_;
+    std::uint32_t stepCount_ = 0;
+    std::size_t sweptRead_ = 0;  // colliders of moving_ read again this step
+    TriggerGrid grid_;
     // Scratch reused every step.
-    std::vector<Proxy> proxies_;
-    std::vector<std::uint32_t> byLayer_;
-    std::vector<CellEntry> cellEntries_;
-    std::vector<std::uint32_t> cellSlots_;
-    std::vector<std::uint32_t> slotStart_;
-    std::vector<CellEntry> sortedEntries_;
-    std::vector<std::uint32_t> oversized_;
-    std::vector<std::uint32_t> queries_;  // proxies that look into the grid instead of being in it
     std::vector<Contact> contacts_;
     std::vector<std::uint64_t> current_;
     std::vector<std::uint64_t> previous_;  // sorted keys of the pairs overlapping when the last step ended
