@@ -514,7 +514,6 @@ void PhysicsWorld::RefreshRayIndex() const {
         r.queued = false;
         r.shape = e.collider->worldShape();
         Transform& t = e.collider->transform();
-        if (t.parent()) (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
         const Vec3 reach = glm::abs(r.shape.extent) + Vec3(r.shape.radius);
         const Vec3 lo = r.shape.centre - reach;
         const Vec3 hi = r.shape.centre + reach;

@@ -49,13 +49,12 @@ Vec3 QuatToEuler(Quat q) {
 
 // ---- Transform ----------------------------------------------------------------------------
 
-Quat Transform::localRotation() const {
-    if (localQuatStale_) {
-        localQuat_ = EulerToQuat(localEuler_);
-        localQuatStale_ = false;
-    }
-    return localQuat_;
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+    localEuler_ = degrees;
+    localQuat_ = EulerToQuat(degrees);
+    Changed(kAllStale & ~kScaleStale);
 }
+
 void Transform::SetLocalRotation(Quat q) {
     // Through the angles, as they are what is kept: the quaternion read back is theirs.
     SetLocalEulerAngles(QuatToEuler(q));
@@ -67,47 +66,119 @@ TransformChangedHook gTransformChanged = nullptr;
 
 void SetTransformChangedHook(TransformChangedHook hook) { gTransformChanged = hook; }
 
-void Transform::Watch(std::uint32_t tag) {
-    owner_->watchTag_ = tag;
-    watched_ = gTransformChanged != nullptr;
+void Transform::CountWatchersAbove(std::int64_t delta) const {
+    for (GameObject* p = parent_; p; p = p->transform_.parent_) {
+        p->transform_.watchersBelow_ = static_cast<std::uint32_t>(p->transform_.watchersBelow_ + delta);
+    }
 }
 
-void Transform::MarkDirty() {
-    // Before the early return, so a watcher hears of every change to its own transform. A
-    // watcher reads the world matrix before it watches again, which leaves the parents clean:
-    // a parent's change then reaches the watched child.
+void Transform::Watch(std::uint32_t tag) {
+    owner_->watchTag_ = tag;
+    const bool watch = gTransformChanged != nullptr;
+    if (watch == watched_) return;
+    watched_ = watch;
+    CountWatchersAbove(watch ? 1 : -1);
+}
+
+void Transform::Unwatch() {
+    if (!watched_) return;
+    watched_ = false;
+    CountWatchersAbove(-1);
+}
+
+void Transform::TellWatchers() {
+    const std::uint32_t told = TellSubtree();
+    if (told != 0) CountWatchersAbove(-static_cast<std::int64_t>(told));
+}
+
+std::uint32_t Transform::TellSubtree() {
+    // Depth first, this one before its children: the order a change reaches them in.
+    std::uint32_t told = 0;
     if (watched_) {
         watched_ = false;
+        ++told;
         gTransformChanged(*owner_, owner_->watchTag_);
     }
-    inverseValid_ = false;
-    if (worldDirty_) return;
-    worldDirty_ = true;
-    if (childrenDirty_) return;
-    // Set first: a child read while this walk runs clears it again.
-    childrenDirty_ = true;
-    for (GameObject* child : children_) child->transform_.MarkDirty();
+    if (watchersBelow_ != 0) {
+        std::uint32_t below = 0;
+        for (GameObject* child : children_) {
+            Transform& c = child->transform_;
+            if (c.watched_ || c.watchersBelow_ != 0) below += c.TellSubtree();
+        }
+        watchersBelow_ -= below;
+        told += below;
+    }
+    return told;
+}
+
+void Transform::Unlink() {
+    // The watchers below lose a parent, so they have changed; they leave the counts above.
+    Changed(kAllStale);
+    if (!parent_) return;
+    auto& siblings = parent_->transform_.children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+    parent_ = nullptr;
+}
+
+void Transform::Link(GameObject* parent) {
+    Unlink();
+    parent_ = parent;
+    if (parent) parent->transform_.children_.push_back(owner_);
 }
 
 const Mat4& Transform::WorldMatrix() const {
-    if (worldDirty_) {
-        Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation());
+    const Transform* p = parent_ ? &parent_->transform_ : nullptr;
+    const Mat4* parentWorld = p ? &p->WorldMatrix() : nullptr;
+    if ((stale_ & kMatrixStale) || (p && parentMatrixStamp_ != p->matrixStamp_)) {
+        Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localQuat_);
         m = glm::scale(m, localScale_);
-        world_ = parent_ ? parent_->transform_.WorldMatrix() * m : m;
-        worldDirty_ = false;
-        inverseValid_ = false;
-        if (parent_) parent_->transform_.childrenDirty_ = false;
+        world_ = parentWorld ? *parentWorld * m : m;
+        stale_ &= static_cast<std::uint8_t>(~kMatrixStale);
+        if (p) parentMatrixStamp_ = p->matrixStamp_;
+        ++matrixStamp_;
     }
     return world_;
 }
 
 const Mat4& Transform::InverseWorldMatrix() const {
     const Mat4& m = WorldMatrix();
-    if (!inverseValid_) {
+    if (inverseStamp_ != matrixStamp_) {
         inverseWorld_ = glm::inverse(m);
-        inverseValid_ = true;
+        inverseStamp_ = matrixStamp_;
     }
     return inverseWorld_;
+}
+
+void Transform::ValidateRotation() const {
+    const Transform* p = parent_ ? &parent_->transform_ : nullptr;
+    if (p) p->ValidateRotation();
+    if (!(stale_ & kRotationStale) && (!p || parentRotationStamp_ == p->rotationStamp_)) return;
+    stale_ &= static_cast<std::uint8_t>(~kRotationStale);
+    ++rotationStamp_;
+    unrotated_ = localEuler_ == Vec3(0.0f);
+    upright_ = localEuler_.x == 0.0f && localEuler_.z == 0.0f;
+    if (!p) return;
+    parentRotationStamp_ = p->rotationStamp_;
+    unrotated_ = unrotated_ && p->unrotated_;
+    upright_ = upright_ && p->upright_;
+    // Folded from here up, one parent at a time, as the parent's own product would round
+    // differently.
+    Quat q = localQuat_;
+    for (const Transform* t = p; t; t = t->parent()) q = t->localQuat_ * q;
+    worldRotation_ = q;
+}
+
+void Transform::ValidateScale() const {
+    const Transform* p = parent_ ? &parent_->transform_ : nullptr;
+    if (p) p->ValidateScale();
+    if (!(stale_ & kScaleStale) && (!p || parentScaleStamp_ == p->scaleStamp_)) return;
+    stale_ &= static_cast<std::uint8_t>(~kScaleStale);
+    ++scaleStamp_;
+    if (!p) return;
+    parentScaleStamp_ = p->scaleStamp_;
+    Vec3 s = localScale_;
+    for (const Transform* t = p; t; t = t->parent()) s *= t->localScale_;
+    worldScale_ = s;
 }
 
 Mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
@@ -126,9 +197,21 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-    Quat q = localRotation();
-    for (const GameObject* p = parent_; p; p = p->transform_.parent_) q = p->transform_.localRotation() * q;
-    return q;
+    if (!parent_) return localQuat_;
+    ValidateRotation();
+    return worldRotation_;
+}
+
+bool Transform::unrotatedInWorld() const {
+    if (!parent_) return localEuler_ == Vec3(0.0f);
+    ValidateRotation();
+    return unrotated_;
+}
+
+bool Transform::uprightInWorld() const {
+    if (!parent_) return localEuler_.x == 0.0f && localEuler_.z == 0.0f;
+    ValidateRotation();
+    return upright_;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -149,9 +232,9 @@ void Transform::SetEulerAngles(Vec3 degrees) {
 }
 
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (const GameObject* p = parent_; p; p = p->transform_.parent_) s *= p->transform_.localScale_;
-    return s;
+    if (!parent_) return localScale_;
+    ValidateScale();
+    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
@@ -182,14 +265,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         worldRot = rotation();
         worldScale = lossyScale();
     }
-    if (parent_) {
-        auto& siblings = parent_->transform_.children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
-    }
-    parent_ = target;
-    if (target) target->transform_.children_.push_back(owner_);
-    worldDirty_ = false;  // force the walk: the new parent's stale state says nothing of this subtree
-    MarkDirty();
+    Link(target);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

@@ -39,20 +39,16 @@ public:
     [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
-        MarkDirty();
+        Changed(kMatrixStale);
     }
     [[nodiscard]] Vec3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vec3 degrees) {
-        localEuler_ = degrees;
-        localQuatStale_ = true;
-        MarkDirty();
-    }
-    [[nodiscard]] Quat localRotation() const;
+    void SetLocalEulerAngles(Vec3 degrees);
+    [[nodiscard]] Quat localRotation() const { return localQuat_; }
     void SetLocalRotation(Quat q);
     [[nodiscard]] Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
-        MarkDirty();
+        Changed(kMatrixStale | kScaleStale);
     }
 
     // World space.
@@ -72,6 +68,10 @@ public:
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
     // Turns the forward axis toward `worldPoint`, keeping world up.
     void LookAt(Vec3 worldPoint);
+    // No rotation here or on any parent.
+    [[nodiscard]] bool unrotatedInWorld() const;
+    // Only turns about y here and on every parent: the world up axis stays up.
+    [[nodiscard]] bool uprightInWorld() const;
 
     // Hierarchy.
     [[nodiscard]] Transform* parent() const;
@@ -86,40 +86,64 @@ public:
     [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
     // The next change to this transform or to a parent goes to the TransformChangedHook, once.
-    // Read the world matrix before watching, so the parents are clean and their changes reach
-    // this one.
     void Watch(std::uint32_t tag);
-    void Unwatch() { watched_ = false; }
+    void Unwatch();
     [[nodiscard]] bool watched() const { return watched_; }
 
 private:
     friend class World;
     friend class GameObject;
     friend class SceneBuilder;
-    // The world matrix is cached; a change marks this transform and everything below it stale.
-    // A stale transform's children are always stale too, so marking stops at the first one.
-    // The inverse is cached beside it, only while the matrix is clean (so a parent's change
-    // always reaches it): a crowd of children placed in world space under one moving parent
-    // inverts the parent once, not once per child. Once every child is known stale, a change
-    // does not walk them again: none of them can be watching, as a watcher reads its matrix
-    // before it watches.
-    void MarkDirty();
+    // What a change leaves to be rebuilt. Nothing is pushed down to the children: each cached
+    // value remembers the stamp of its parent's value it was built from, and a read rebuilds
+    // it when that stamp moved on. A moving parent therefore costs its children nothing until
+    // one of them is read, and a crowd of children placed in world space under it share the
+    // parent's one inverse.
+    static constexpr std::uint8_t kMatrixStale = 1;
+    static constexpr std::uint8_t kRotationStale = 2;
+    static constexpr std::uint8_t kScaleStale = 4;
+    static constexpr std::uint8_t kAllStale = kMatrixStale | kRotationStale | kScaleStale;
+    void Changed(std::uint8_t stale) {
+        stale_ |= stale;
+        if (watched_ || watchersBelow_ != 0) TellWatchers();
+    }
+    // Tells every watcher here and below, and takes them off the counts above.
+    void TellWatchers();
+    std::uint32_t TellSubtree();
+    void CountWatchersAbove(std::int64_t delta) const;
+    // Moves this transform under `parent` (nullptr: to the top), as the last child.
+    void Link(GameObject* parent);
+    void Unlink();
     const Mat4& WorldMatrix() const;
     const Mat4& InverseWorldMatrix() const;
+    // The world rotation of a transform with a parent, with the two flags above.
+    void ValidateRotation() const;
+    void ValidateScale() const;
+
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f};
     Vec3 localEuler_{0.0f};
     Vec3 localScale_{1.0f};
-    mutable Quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};  // EulerToQuat(localEuler_), when not stale
+    Quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};  // EulerToQuat(localEuler_): the angles are what is kept
+    mutable std::uint8_t stale_ = kAllStale;
+    bool watched_ = false;
+    mutable bool unrotated_ = true;  // with the rotation, for a transform with a parent
+    mutable bool upright_ = true;
+    std::uint32_t watchersBelow_ = 0;  // watched transforms below this one
+    // Stamps count the rebuilds of each cached value; a child keeps its parent's.
+    mutable std::uint64_t matrixStamp_ = 0;
+    mutable std::uint64_t parentMatrixStamp_ = 0;
+    mutable std::uint64_t inverseStamp_ = 0;  // the matrixStamp_ the inverse belongs to; 0: none
+    mutable std::uint64_t rotationStamp_ = 0;
+    mutable std::uint64_t parentRotationStamp_ = 0;
+    mutable std::uint64_t scaleStamp_ = 0;
+    mutable std::uint64_t parentScaleStamp_ = 0;
     mutable Mat4 world_{1.0f};
     mutable Mat4 inverseWorld_{1.0f};
-    mutable bool worldDirty_ = true;
-    mutable bool inverseValid_ = false;
-    mutable bool localQuatStale_ = false;
-    mutable bool childrenDirty_ = false;  // every child is stale; a child's read clears it
-    bool watched_ = false;
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // for a transform with a parent
+    mutable Vec3 worldScale_{1.0f};                       // for a transform with a parent
 };
 
 // Converts between Euler degrees (Z, then X, then Y) and quaternions.
