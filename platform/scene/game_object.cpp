@@ -52,7 +52,7 @@ Vec3 QuatToEuler(Quat q) {
 void Transform::SetLocalEulerAngles(Vec3 degrees) {
     localEuler_ = degrees;
     localQuat_ = EulerToQuat(degrees);
-    Changed(kAllStale & ~kScaleStale);
+    Changed(kMatrixStale | kRotationStale);
 }
 
 void Transform::SetLocalRotation(Quat q) {
@@ -126,66 +126,81 @@ void Transform::Link(GameObject* parent) {
     if (parent) parent->transform_.children_.push_back(owner_);
 }
 
+void Transform::Rebuilt(Channel channel) const {
+    stale_ &= static_cast<std::uint8_t>(~(1 << channel));
+    if (parent_) stamps_[channel].parent = parent_->transform_.stamps_[channel].own;
+    ++stamps_[channel].own;
+}
+
 const Mat4& Transform::WorldMatrix() const {
-    const Transform* p = parent_ ? &parent_->transform_ : nullptr;
-    const Mat4* parentWorld = p ? &p->WorldMatrix() : nullptr;
-    if ((stale_ & kMatrixStale) || (p && parentMatrixStamp_ != p->matrixStamp_)) {
-        Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localQuat_);
-        m = glm::scale(m, localScale_);
-        world_ = parentWorld ? *parentWorld * m : m;
-        stale_ &= static_cast<std::uint8_t>(~kMatrixStale);
-        if (p) parentMatrixStamp_ = p->matrixStamp_;
-        ++matrixStamp_;
-    }
+    if (Fresh(kMatrix)) return world_;
+    const Mat4* parentWorld = parent_ ? &parent_->transform_.WorldMatrix() : nullptr;
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localQuat_);
+    m = glm::scale(m, localScale_);
+    world_ = parentWorld ? *parentWorld * m : m;
+    Rebuilt(kMatrix);
     return world_;
 }
 
 const Mat4& Transform::InverseWorldMatrix() const {
     const Mat4& m = WorldMatrix();
-    if (inverseStamp_ != matrixStamp_) {
+    if (inverseStamp_ != stamps_[kMatrix].own) {
         inverseWorld_ = glm::inverse(m);
-        inverseStamp_ = matrixStamp_;
+        inverseStamp_ = stamps_[kMatrix].own;
     }
     return inverseWorld_;
 }
 
 void Transform::ValidateRotation() const {
+    if (Fresh(kRotation)) return;
     const Transform* p = parent_ ? &parent_->transform_ : nullptr;
     if (p) p->ValidateRotation();
-    if (!(stale_ & kRotationStale) && (!p || parentRotationStamp_ == p->rotationStamp_)) return;
-    stale_ &= static_cast<std::uint8_t>(~kRotationStale);
-    ++rotationStamp_;
     unrotated_ = localEuler_ == Vec3(0.0f);
     upright_ = localEuler_.x == 0.0f && localEuler_.z == 0.0f;
-    if (!p) return;
-    parentRotationStamp_ = p->rotationStamp_;
-    unrotated_ = unrotated_ && p->unrotated_;
-    upright_ = upright_ && p->upright_;
-    // Folded from here up, one parent at a time, as the parent's own product would round
-    // differently.
-    Quat q = localQuat_;
-    for (const Transform* t = p; t; t = t->parent()) q = t->localQuat_ * q;
-    worldRotation_ = q;
+    if (p) {
+        unrotated_ = unrotated_ && p->unrotated_;
+        upright_ = upright_ && p->upright_;
+        // Folded from here up, one parent at a time, as the parent's own product would round
+        // differently.
+        Quat q = localQuat_;
+        for (const Transform* t = p; t; t = t->parent()) q = t->localQuat_ * q;
+        worldRotation_ = q;
+    }
+    Rebuilt(kRotation);
 }
 
 void Transform::ValidateScale() const {
+    if (Fresh(kScale)) return;
     const Transform* p = parent_ ? &parent_->transform_ : nullptr;
-    if (p) p->ValidateScale();
-    if (!(stale_ & kScaleStale) && (!p || parentScaleStamp_ == p->scaleStamp_)) return;
-    stale_ &= static_cast<std::uint8_t>(~kScaleStale);
-    ++scaleStamp_;
-    if (!p) return;
-    parentScaleStamp_ = p->scaleStamp_;
-    Vec3 s = localScale_;
-    for (const Transform* t = p; t; t = t->parent()) s *= t->localScale_;
-    worldScale_ = s;
+    if (p) {
+        p->ValidateScale();
+        Vec3 s = localScale_;
+        for (const Transform* t = p; t; t = t->parent()) s *= t->localScale_;
+        worldScale_ = s;
+    }
+    Rebuilt(kScale);
 }
 
 Mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(WorldMatrix()[3]);
+    const Transform& p = parent_->transform_;
+    const std::uint64_t parentStamp = p.stamps_[kMatrix].own;
+    const bool mine = (!(stale_ & kMatrixStale) && stamps_[kMatrix].parent == parentStamp) ||
+                      (!(stale_ & kPositionStale) && positionParentStamp_ == parentStamp);
+    if (mine && p.Fresh(kMatrix)) return Vec3(world_[3]);
+    // A member placed under a moving crowd is read more often than it is turned: work out the
+    // matrix's last column alone, by the very operations that build the whole (the rotation's
+    // last column is 0, 0, 0, 1 and scaling leaves it), and keep it there.
+    const Mat4& parentWorld = p.WorldMatrix();
+    const Mat4 t = glm::translate(Mat4(1.0f), localPosition_);
+    const glm::vec4 local = t[0] * 0.0f + t[1] * 0.0f + t[2] * 0.0f + t[3] * 1.0f;
+    world_[3] =
+        parentWorld[0] * local[0] + parentWorld[1] * local[1] + parentWorld[2] * local[2] + parentWorld[3] * local[3];
+    positionParentStamp_ = p.stamps_[kMatrix].own;
+    stale_ &= static_cast<std::uint8_t>(~kPositionStale);
+    return Vec3(world_[3]);
 }
 
 void Transform::SetPosition(Vec3 world) {

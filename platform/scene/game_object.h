@@ -39,7 +39,7 @@ public:
     [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
-        Changed(kMatrixStale);
+        Changed(kMatrixStale | kPositionStale);
     }
     [[nodiscard]] Vec3 localEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(Vec3 degrees);
@@ -94,19 +94,30 @@ private:
     friend class World;
     friend class GameObject;
     friend class SceneBuilder;
-    // What a change leaves to be rebuilt. Nothing is pushed down to the children: each cached
-    // value remembers the stamp of its parent's value it was built from, and a read rebuilds
-    // it when that stamp moved on. A moving parent therefore costs its children nothing until
-    // one of them is read, and a crowd of children placed in world space under it share the
-    // parent's one inverse.
-    static constexpr std::uint8_t kMatrixStale = 1;
-    static constexpr std::uint8_t kRotationStale = 2;
-    static constexpr std::uint8_t kScaleStale = 4;
-    static constexpr std::uint8_t kAllStale = kMatrixStale | kRotationStale | kScaleStale;
+    // Each cached world value (the matrix, the rotation, the scale) is a channel. A change
+    // marks its own channels stale and pushes nothing down to the children: each channel
+    // counts its rebuilds in a stamp and remembers the parent's stamp it was built from, so a
+    // read finds it fresh when neither it nor anything above it moved on. A moving parent
+    // costs its children nothing until one of them is read, and children placed in world
+    // space under it share the parent's one inverse.
+    enum Channel { kMatrix, kRotation, kScale, kChannels };
+    static constexpr std::uint8_t kMatrixStale = 1 << kMatrix;
+    static constexpr std::uint8_t kRotationStale = 1 << kRotation;
+    static constexpr std::uint8_t kScaleStale = 1 << kScale;
+    // The position alone (the matrix's last column), which turning or scaling leaves.
+    static constexpr std::uint8_t kPositionStale = 1 << kChannels;
+    static constexpr std::uint8_t kAllStale = kMatrixStale | kRotationStale | kScaleStale | kPositionStale;
+    struct Stamps {
+        std::uint64_t own = 0;     // rebuilds of this value
+        std::uint64_t parent = 0;  // the parent's `own` when it was last rebuilt
+    };
     void Changed(std::uint8_t stale) {
         stale_ |= stale;
         if (watched_ || watchersBelow_ != 0) TellWatchers();
     }
+    // Nothing on the way up changed the channel since this transform's value was built.
+    [[nodiscard]] bool Fresh(Channel channel) const;
+    void Rebuilt(Channel channel) const;
     // Tells every watcher here and below, and takes them off the counts above.
     void TellWatchers();
     std::uint32_t TellSubtree();
@@ -116,7 +127,8 @@ private:
     void Unlink();
     const Mat4& WorldMatrix() const;
     const Mat4& InverseWorldMatrix() const;
-    // The world rotation of a transform with a parent, with the two flags above.
+    // For a transform with a parent: the world rotation with the two flags above, and the
+    // world scale.
     void ValidateRotation() const;
     void ValidateScale() const;
 
@@ -129,18 +141,13 @@ private:
     Quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};  // EulerToQuat(localEuler_): the angles are what is kept
     mutable std::uint8_t stale_ = kAllStale;
     bool watched_ = false;
-    mutable bool unrotated_ = true;  // with the rotation, for a transform with a parent
+    mutable bool unrotated_ = true;  // with the world rotation
     mutable bool upright_ = true;
     std::uint32_t watchersBelow_ = 0;  // watched transforms below this one
-    // Stamps count the rebuilds of each cached value; a child keeps its parent's.
-    mutable std::uint64_t matrixStamp_ = 0;
-    mutable std::uint64_t parentMatrixStamp_ = 0;
-    mutable std::uint64_t inverseStamp_ = 0;  // the matrixStamp_ the inverse belongs to; 0: none
-    mutable std::uint64_t rotationStamp_ = 0;
-    mutable std::uint64_t parentRotationStamp_ = 0;
-    mutable std::uint64_t scaleStamp_ = 0;
-    mutable std::uint64_t parentScaleStamp_ = 0;
-    mutable Mat4 world_{1.0f};
+    mutable Stamps stamps_[kChannels];
+    mutable std::uint64_t positionParentStamp_ = 0;  // the parent's matrix stamp the position was worked out from
+    mutable std::uint64_t inverseStamp_ = 0;         // the matrix stamp the inverse belongs to; 0: none
+    mutable Mat4 world_{1.0f};                       // its last column may be fresh while the rest is not
     mutable Mat4 inverseWorld_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // for a transform with a parent
     mutable Vec3 worldScale_{1.0f};                       // for a transform with a parent
@@ -217,5 +224,16 @@ private:
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool Transform::Fresh(Channel channel) const {
+    const auto bit = static_cast<std::uint8_t>(1 << channel);
+    for (const Transform* t = this;;) {
+        if (t->stale_ & bit) return false;
+        if (!t->parent_) return true;
+        const Transform& p = t->parent_->transform_;
+        if (t->stamps_[channel].parent != p.stamps_[channel].own) return false;
+        t = &p;
+    }
+}
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,11 @@ TEST(TransformTest, PlacingChildrenInWorldSpaceFollowsEveryMoveAbove) {
 // same local values gives, to the bit.
 class CachedChain {
 public:
+    // Down to the sign of a zero.
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     enum { A, B, C, D, E, kCount };  // a > b > c > d to start with; e on its own
     explicit CachedChain(World& world) : world_(world) {
         for (int i = 0; i < kCount; ++i) t[i] = &world.CreateObject(std::string(1, char('a' + i))).transform();
@@ -96,7 +102,7 @@ public:
         t[A]->SetLocalPosition({1, 2, 3});
         t[B]->SetLocalPosition({0, 0, 1.5f});
         t[C]->SetLocalScale({1.5f, 1, 1});
-        t[D]->SetLocalPosition({0.3f, 0.1f, -2});
+        t[D]->SetLocalPosition({0.3f, -0.0f, -2});
         t[E]->SetLocalEulerAngles({0, 0, 20});
     }
     static void ReadAll(const Transform& x) {
@@ -131,12 +137,14 @@ public:
             SCOPED_TRACE(t[i]->gameObject().name());
             const Transform& x = *t[i];
             const Transform& y = *twin[i];
-            EXPECT_TRUE(x.localToWorldMatrix() == y.localToWorldMatrix());
-            EXPECT_TRUE(x.position() == y.position());
-            EXPECT_TRUE(x.rotation() == y.rotation());
-            EXPECT_TRUE(x.eulerAngles() == y.eulerAngles());
-            EXPECT_TRUE(x.lossyScale() == y.lossyScale());
-            EXPECT_TRUE(x.InverseTransformPoint({1, 1, 1}) == y.InverseTransformPoint({1, 1, 1}));
+            // The position first: a stale one is worked out without the whole matrix.
+            const Vec3 position = x.position();
+            EXPECT_TRUE(SameBits(position, Vec3(x.localToWorldMatrix()[3])));
+            EXPECT_TRUE(SameBits(x.localToWorldMatrix(), y.localToWorldMatrix()));
+            EXPECT_TRUE(SameBits(x.rotation(), y.rotation()));
+            EXPECT_TRUE(SameBits(x.eulerAngles(), y.eulerAngles()));
+            EXPECT_TRUE(SameBits(x.lossyScale(), y.lossyScale()));
+            EXPECT_TRUE(SameBits(x.InverseTransformPoint({1, 1, 1}), y.InverseTransformPoint({1, 1, 1})));
             EXPECT_EQ(x.unrotatedInWorld(), y.unrotatedInWorld());
             EXPECT_EQ(x.uprightInWorld(), y.uprightInWorld());
         }
