@@ -151,10 +151,9 @@ const Mat4& Transform::InverseWorldMatrix() const {
     return inverseWorld_;
 }
 
-void Transform::ValidateRotation() const {
-    if (Fresh(kRotation)) return;
+void Transform::RebuildRotation() const {
     const Transform* p = parent_ ? &parent_->transform_ : nullptr;
-    if (p) p->ValidateRotation();
+    if (p && !p->Fresh(kRotation)) p->RebuildRotation();
     unrotated_ = localEuler_ == Vec3(0.0f);
     upright_ = localEuler_.x == 0.0f && localEuler_.z == 0.0f;
     if (p) {
@@ -169,11 +168,10 @@ void Transform::ValidateRotation() const {
     Rebuilt(kRotation);
 }
 
-void Transform::ValidateScale() const {
-    if (Fresh(kScale)) return;
+void Transform::RebuildScale() const {
     const Transform* p = parent_ ? &parent_->transform_ : nullptr;
     if (p) {
-        p->ValidateScale();
+        if (!p->Fresh(kScale)) p->RebuildScale();
         Vec3 s = localScale_;
         for (const Transform* t = p; t; t = t->parent()) s *= t->localScale_;
         worldScale_ = s;
@@ -211,21 +209,15 @@ void Transform::SetPosition(Vec3 world) {
     SetLocalPosition(Vec3(parent_->transform_.InverseWorldMatrix() * glm::vec4(world, 1.0f)));
 }
 
-Quat Transform::rotation() const {
-    if (!parent_) return localQuat_;
-    ValidateRotation();
-    return worldRotation_;
-}
-
 bool Transform::unrotatedInWorld() const {
     if (!parent_) return localEuler_ == Vec3(0.0f);
-    ValidateRotation();
+    if (!Fresh(kRotation)) RebuildRotation();
     return unrotated_;
 }
 
 bool Transform::uprightInWorld() const {
     if (!parent_) return localEuler_.x == 0.0f && localEuler_.z == 0.0f;
-    ValidateRotation();
+    if (!Fresh(kRotation)) RebuildRotation();
     return upright_;
 }
 
@@ -244,12 +236,6 @@ void Transform::SetEulerAngles(Vec3 degrees) {
         return;
     }
     SetRotation(EulerToQuat(degrees));
-}
-
-Vec3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    ValidateScale();
-    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }

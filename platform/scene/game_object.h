@@ -127,10 +127,10 @@ private:
     void Unlink();
     const Mat4& WorldMatrix() const;
     const Mat4& InverseWorldMatrix() const;
-    // For a transform with a parent: the world rotation with the two flags above, and the
-    // world scale.
-    void ValidateRotation() const;
-    void ValidateScale() const;
+    // Rebuild a channel found stale: the rotation's flags above, and on a transform with a
+    // parent the world rotation and the world scale themselves.
+    void RebuildRotation() const;
+    void RebuildScale() const;
 
     GameObject* owner_;
     GameObject* parent_ = nullptr;
@@ -234,6 +234,18 @@ inline bool Transform::Fresh(Channel channel) const {
         if (t->stamps_[channel].parent != p.stamps_[channel].own) return false;
         t = &p;
     }
+}
+
+inline Quat Transform::rotation() const {
+    if (!parent_) return localQuat_;
+    if (!Fresh(kRotation)) RebuildRotation();
+    return worldRotation_;
+}
+
+inline Vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    if (!Fresh(kScale)) RebuildScale();
+    return worldScale_;
 }
 
 }  // namespace platform
