@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/transform_chain.h"
-
 namespace platform {
 
 WorldShape CapsuleCollider::worldShape() const {
@@ -15,7 +13,7 @@ WorldShape CapsuleCollider::worldShape() const {
     Vec3 along(0.0f);
     along[axis] = 1.0f;
     // Members face where they run: an upright capsule turned about y stays upright.
-    const bool keepsAxis = axis == 1 ? IsUpright(transform()) : IsUnrotated(transform());
+    const bool keepsAxis = axis == 1 ? transform().uprightInWorld() : transform().unrotatedInWorld();
     if (!keepsAxis) along = transform().rotation() * along;
     return {ShapeKind::Capsule, WorldCenter(), along * half, r};
 }

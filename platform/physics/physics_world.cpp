@@ -291,7 +291,6 @@ void PhysicsWorld::Read(std::uint32_t slot) {
     Transform& t = object.transform();
     if (t.parent()) {
         b.shape = c.worldShape();
-        (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
     } else if (!c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, b.shape)) {
         b.shape = c.worldShape();
     }
@@ -415,7 +414,6 @@ void PhysicsWorld::RefreshRayIndex() const {
             r.shape = bodies_[slot].shape;
         } else {
             r.shape = e.collider->worldShape();
-            if (t.parent()) (void)t.localToWorldMatrix();  // leaves the parents clean (Transform::Watch)
         }
         const Vec3 reach = glm::abs(r.shape.extent) + Vec3(r.shape.radius);
         const Vec3 lo = r.shape.centre - reach;

@@ -49,13 +49,12 @@ Vec3 QuatToEuler(Quat q) {
 
 // ---- Transform ----------------------------------------------------------------------------
 
-Quat Transform::localRotation() const {
-    if (localQuatStale_) {
-        localQuat_ = EulerToQuat(localEuler_);
-        localQuatStale_ = false;
-    }
-    return localQuat_;
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+    localEuler_ = degrees;
+    localQuat_ = EulerToQuat(degrees);
+    Changed(kMatrixStale | kRotationStale);
 }
+
 void Transform::SetLocalRotation(Quat q) {
     // Through the angles, as they are what is kept: the quaternion read back is theirs.
     SetLocalEulerAngles(QuatToEuler(q));
@@ -67,54 +66,139 @@ TransformChangedHook gTransformChanged = nullptr;
 
 void SetTransformChangedHook(TransformChangedHook hook) { gTransformChanged = hook; }
 
-void Transform::Watch(std::uint32_t tag) {
-    owner_->watchTag_ = tag;
-    watched_ = gTransformChanged != nullptr;
+void Transform::CountWatchersAbove(std::int64_t delta) const {
+    for (GameObject* p = parent_; p; p = p->transform_.parent_) {
+        p->transform_.watchersBelow_ = static_cast<std::uint32_t>(p->transform_.watchersBelow_ + delta);
+    }
 }
 
-void Transform::MarkDirty() {
-    // Before the early return, so a watcher hears of every change to its own transform. A
-    // watcher reads the world matrix before it watches again, which leaves the parents clean:
-    // a parent's change then reaches the watched child.
+void Transform::Watch(std::uint32_t tag) {
+    owner_->watchTag_ = tag;
+    const bool watch = gTransformChanged != nullptr;
+    if (watch == watched_) return;
+    watched_ = watch;
+    CountWatchersAbove(watch ? 1 : -1);
+}
+
+void Transform::Unwatch() {
+    if (!watched_) return;
+    watched_ = false;
+    CountWatchersAbove(-1);
+}
+
+void Transform::TellWatchers() {
+    const std::uint32_t told = TellSubtree();
+    if (told != 0) CountWatchersAbove(-static_cast<std::int64_t>(told));
+}
+
+std::uint32_t Transform::TellSubtree() {
+    // Depth first, this one before its children: the order a change reaches them in.
+    std::uint32_t told = 0;
     if (watched_) {
         watched_ = false;
+        ++told;
         gTransformChanged(*owner_, owner_->watchTag_);
     }
-    inverseValid_ = false;
-    if (worldDirty_) return;
-    worldDirty_ = true;
-    if (childrenDirty_) return;
-    // Set first: a child read while this walk runs clears it again.
-    childrenDirty_ = true;
-    for (GameObject* child : children_) child->transform_.MarkDirty();
+    if (watchersBelow_ != 0) {
+        std::uint32_t below = 0;
+        for (GameObject* child : children_) {
+            Transform& c = child->transform_;
+            if (c.watched_ || c.watchersBelow_ != 0) below += c.TellSubtree();
+        }
+        watchersBelow_ -= below;
+        told += below;
+    }
+    return told;
+}
+
+void Transform::Unlink() {
+    // The watchers below lose a parent, so they have changed; they leave the counts above.
+    Changed(kAllStale);
+    if (!parent_) return;
+    auto& siblings = parent_->transform_.children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+    parent_ = nullptr;
+}
+
+void Transform::Link(GameObject* parent) {
+    Unlink();
+    parent_ = parent;
+    if (parent) parent->transform_.children_.push_back(owner_);
+}
+
+void Transform::Rebuilt(Channel channel) const {
+    stale_ &= static_cast<std::uint8_t>(~(1 << channel));
+    if (parent_) stamps_[channel].parent = parent_->transform_.stamps_[channel].own;
+    ++stamps_[channel].own;
 }
 
 const Mat4& Transform::WorldMatrix() const {
-    if (worldDirty_) {
-        Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation());
-        m = glm::scale(m, localScale_);
-        world_ = parent_ ? parent_->transform_.WorldMatrix() * m : m;
-        worldDirty_ = false;
-        inverseValid_ = false;
-        if (parent_) parent_->transform_.childrenDirty_ = false;
-    }
+    if (Fresh(kMatrix)) return world_;
+    const Mat4* parentWorld = parent_ ? &parent_->transform_.WorldMatrix() : nullptr;
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localQuat_);
+    m = glm::scale(m, localScale_);
+    world_ = parentWorld ? *parentWorld * m : m;
+    Rebuilt(kMatrix);
     return world_;
 }
 
 const Mat4& Transform::InverseWorldMatrix() const {
     const Mat4& m = WorldMatrix();
-    if (!inverseValid_) {
+    if (inverseStamp_ != stamps_[kMatrix].own) {
         inverseWorld_ = glm::inverse(m);
-        inverseValid_ = true;
+        inverseStamp_ = stamps_[kMatrix].own;
     }
     return inverseWorld_;
+}
+
+void Transform::RebuildRotation() const {
+    const Transform* p = parent_ ? &parent_->transform_ : nullptr;
+    if (p && !p->Fresh(kRotation)) p->RebuildRotation();
+    unrotated_ = localEuler_ == Vec3(0.0f);
+    upright_ = localEuler_.x == 0.0f && localEuler_.z == 0.0f;
+    if (p) {
+        unrotated_ = unrotated_ && p->unrotated_;
+        upright_ = upright_ && p->upright_;
+        // Folded from here up, one parent at a time, as the parent's own product would round
+        // differently.
+        Quat q = localQuat_;
+        for (const Transform* t = p; t; t = t->parent()) q = t->localQuat_ * q;
+        worldRotation_ = q;
+    }
+    Rebuilt(kRotation);
+}
+
+void Transform::RebuildScale() const {
+    const Transform* p = parent_ ? &parent_->transform_ : nullptr;
+    if (p) {
+        if (!p->Fresh(kScale)) p->RebuildScale();
+        Vec3 s = localScale_;
+        for (const Transform* t = p; t; t = t->parent()) s *= t->localScale_;
+        worldScale_ = s;
+    }
+    Rebuilt(kScale);
 }
 
 Mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(WorldMatrix()[3]);
+    const Transform& p = parent_->transform_;
+    const std::uint64_t parentStamp = p.stamps_[kMatrix].own;
+    const bool mine = (!(stale_ & kMatrixStale) && stamps_[kMatrix].parent == parentStamp) ||
+                      (!(stale_ & kPositionStale) && positionParentStamp_ == parentStamp);
+    if (mine && p.Fresh(kMatrix)) return Vec3(world_[3]);
+    // A member placed under a moving crowd is read more often than it is turned: work out the
+    // matrix's last column alone, by the very operations that build the whole (the rotation's
+    // last column is 0, 0, 0, 1 and scaling leaves it), and keep it there.
+    const Mat4& parentWorld = p.WorldMatrix();
+    const Mat4 t = glm::translate(Mat4(1.0f), localPosition_);
+    const glm::vec4 local = t[0] * 0.0f + t[1] * 0.0f + t[2] * 0.0f + t[3] * 1.0f;
+    world_[3] =
+        parentWorld[0] * local[0] + parentWorld[1] * local[1] + parentWorld[2] * local[2] + parentWorld[3] * local[3];
+    positionParentStamp_ = p.stamps_[kMatrix].own;
+    stale_ &= static_cast<std::uint8_t>(~kPositionStale);
+    return Vec3(world_[3]);
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -125,10 +209,16 @@ void Transform::SetPosition(Vec3 world) {
     SetLocalPosition(Vec3(parent_->transform_.InverseWorldMatrix() * glm::vec4(world, 1.0f)));
 }
 
-Quat Transform::rotation() const {
-    Quat q = localRotation();
-    for (const GameObject* p = parent_; p; p = p->transform_.parent_) q = p->transform_.localRotation() * q;
-    return q;
+bool Transform::unrotatedInWorld() const {
+    if (!parent_) return localEuler_ == Vec3(0.0f);
+    if (!Fresh(kRotation)) RebuildRotation();
+    return unrotated_;
+}
+
+bool Transform::uprightInWorld() const {
+    if (!parent_) return localEuler_.x == 0.0f && localEuler_.z == 0.0f;
+    if (!Fresh(kRotation)) RebuildRotation();
+    return upright_;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -146,12 +236,6 @@ void Transform::SetEulerAngles(Vec3 degrees) {
         return;
     }
     SetRotation(EulerToQuat(degrees));
-}
-
-Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (const GameObject* p = parent_; p; p = p->transform_.parent_) s *= p->transform_.localScale_;
-    return s;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
@@ -182,14 +266,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         worldRot = rotation();
         worldScale = lossyScale();
     }
-    if (parent_) {
-        auto& siblings = parent_->transform_.children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
-    }
-    parent_ = target;
-    if (target) target->transform_.children_.push_back(owner_);
-    worldDirty_ = false;  // force the walk: the new parent's stale state says nothing of this subtree
-    MarkDirty();
+    Link(target);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

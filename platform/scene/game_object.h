@@ -39,20 +39,16 @@ public:
     [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
-        MarkDirty();
+        Changed(kMatrixStale | kPositionStale);
     }
     [[nodiscard]] Vec3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vec3 degrees) {
-        localEuler_ = degrees;
-        localQuatStale_ = true;
-        MarkDirty();
-    }
-    [[nodiscard]] Quat localRotation() const;
+    void SetLocalEulerAngles(Vec3 degrees);
+    [[nodiscard]] Quat localRotation() const { return localQuat_; }
     void SetLocalRotation(Quat q);
     [[nodiscard]] Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
-        MarkDirty();
+        Changed(kMatrixStale | kScaleStale);
     }
 
     // World space.
@@ -72,6 +68,10 @@ public:
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
     // Turns the forward axis toward `worldPoint`, keeping world up.
     void LookAt(Vec3 worldPoint);
+    // No rotation here or on any parent.
+    [[nodiscard]] bool unrotatedInWorld() const;
+    // Only turns about y here and on every parent: the world up axis stays up.
+    [[nodiscard]] bool uprightInWorld() const;
 
     // Hierarchy.
     [[nodiscard]] Transform* parent() const;
@@ -86,40 +86,71 @@ public:
     [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
     // The next change to this transform or to a parent goes to the TransformChangedHook, once.
-    // Read the world matrix before watching, so the parents are clean and their changes reach
-    // this one.
     void Watch(std::uint32_t tag);
-    void Unwatch() { watched_ = false; }
+    void Unwatch();
     [[nodiscard]] bool watched() const { return watched_; }
 
 private:
     friend class World;
     friend class GameObject;
     friend class SceneBuilder;
-    // The world matrix is cached; a change marks this transform and everything below it stale.
-    // A stale transform's children are always stale too, so marking stops at the first one.
-    // The inverse is cached beside it, only while the matrix is clean (so a parent's change
-    // always reaches it): a crowd of children placed in world space under one moving parent
-    // inverts the parent once, not once per child. Once every child is known stale, a change
-    // does not walk them again: none of them can be watching, as a watcher reads its matrix
-    // before it watches.
-    void MarkDirty();
+    // Each cached world value (the matrix, the rotation, the scale) is a channel. A change
+    // marks its own channels stale and pushes nothing down to the children: each channel
+    // counts its rebuilds in a stamp and remembers the parent's stamp it was built from, so a
+    // read finds it fresh when neither it nor anything above it moved on. A moving parent
+    // costs its children nothing until one of them is read, and children placed in world
+    // space under it share the parent's one inverse.
+    enum Channel { kMatrix, kRotation, kScale, kChannels };
+    static constexpr std::uint8_t kMatrixStale = 1 << kMatrix;
+    static constexpr std::uint8_t kRotationStale = 1 << kRotation;
+    static constexpr std::uint8_t kScaleStale = 1 << kScale;
+    // The position alone (the matrix's last column), which turning or scaling leaves.
+    static constexpr std::uint8_t kPositionStale = 1 << kChannels;
+    static constexpr std::uint8_t kAllStale = kMatrixStale | kRotationStale | kScaleStale | kPositionStale;
+    struct Stamps {
+        std::uint64_t own = 0;     // rebuilds of this value
+        std::uint64_t parent = 0;  // the parent's `own` when it was last rebuilt
+    };
+    void Changed(std::uint8_t stale) {
+        stale_ |= stale;
+        if (watched_ || watchersBelow_ != 0) TellWatchers();
+    }
+    // Nothing on the way up changed the channel since this transform's value was built.
+    [[nodiscard]] bool Fresh(Channel channel) const;
+    void Rebuilt(Channel channel) const;
+    // Tells every watcher here and below, and takes them off the counts above.
+    void TellWatchers();
+    std::uint32_t TellSubtree();
+    void CountWatchersAbove(std::int64_t delta) const;
+    // Moves this transform under `parent` (nullptr: to the top), as the last child.
+    void Link(GameObject* parent);
+    void Unlink();
     const Mat4& WorldMatrix() const;
     const Mat4& InverseWorldMatrix() const;
+    // Rebuild a channel found stale: the rotation's flags above, and on a transform with a
+    // parent the world rotation and the world scale themselves.
+    void RebuildRotation() const;
+    void RebuildScale() const;
+
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f};
     Vec3 localEuler_{0.0f};
     Vec3 localScale_{1.0f};
-    mutable Quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};  // EulerToQuat(localEuler_), when not stale
-    mutable Mat4 world_{1.0f};
-    mutable Mat4 inverseWorld_{1.0f};
-    mutable bool worldDirty_ = true;
-    mutable bool inverseValid_ = false;
-    mutable bool localQuatStale_ = false;
-    mutable bool childrenDirty_ = false;  // every child is stale; a child's read clears it
+    Quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};  // EulerToQuat(localEuler_): the angles are what is kept
+    mutable std::uint8_t stale_ = kAllStale;
     bool watched_ = false;
+    mutable bool unrotated_ = true;  // with the world rotation
+    mutable bool upright_ = true;
+    std::uint32_t watchersBelow_ = 0;  // watched transforms below this one
+    mutable Stamps stamps_[kChannels];
+    mutable std::uint64_t positionParentStamp_ = 0;  // the parent's matrix stamp the position was worked out from
+    mutable std::uint64_t inverseStamp_ = 0;         // the matrix stamp the inverse belongs to; 0: none
+    mutable Mat4 world_{1.0f};                       // its last column may be fresh while the rest is not
+    mutable Mat4 inverseWorld_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // for a transform with a parent
+    mutable Vec3 worldScale_{1.0f};                       // for a transform with a parent
 };
 
 // Converts between Euler degrees (Z, then X, then Y) and quaternions.
@@ -193,5 +224,28 @@ private:
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool Transform::Fresh(Channel channel) const {
+    const auto bit = static_cast<std::uint8_t>(1 << channel);
+    for (const Transform* t = this;;) {
+        if (t->stale_ & bit) return false;
+        if (!t->parent_) return true;
+        const Transform& p = t->parent_->transform_;
+        if (t->stamps_[channel].parent != p.stamps_[channel].own) return false;
+        t = &p;
+    }
+}
+
+inline Quat Transform::rotation() const {
+    if (!parent_) return localQuat_;
+    if (!Fresh(kRotation)) RebuildRotation();
+    return worldRotation_;
+}
+
+inline Vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    if (!Fresh(kScale)) RebuildScale();
+    return worldScale_;
+}
 
 }  // namespace platform

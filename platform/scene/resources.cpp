@@ -121,12 +121,7 @@ void LoadContext::ResolveDeferred() {
 
 // ---- SceneBuilder -------------------------------------------------------------------------
 
-void SceneBuilder::Link(GameObject& child, GameObject* parent) {
-    child.transform_.parent_ = parent;
-    if (parent) parent->transform_.children_.push_back(&child);
-    child.transform_.worldDirty_ = false;
-    child.transform_.MarkDirty();
-}
+void SceneBuilder::Link(GameObject& child, GameObject* parent) { child.transform_.Link(parent); }
 
 GameObject& SceneBuilder::BuildTemplate(World& world, const Template& source, GameObject* parent) {
     LoadContext ctx(source.file, false);

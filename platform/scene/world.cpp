@@ -246,12 +246,7 @@ void World::DestroyNow(GameObject& object) {
         DestroyNow(*child);
     }
     for (auto& c : object.components_) DestroyComponentNow(*c);
-    if (GameObject* parent = object.transform_.parent_) {
-        auto& siblings = parent->transform_.children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
-        object.transform_.parent_ = nullptr;
-        object.transform_.MarkDirty();
-    }
+    if (object.transform_.parent_) object.transform_.Unlink();
     Slot& slot = slots_[object.index_];
     slot.generation = 0;  // every handle to it now resolves to nullptr
     freeSlots_.push_back(object.index_);

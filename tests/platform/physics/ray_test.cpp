@@ -2,6 +2,7 @@
 // switch off and change parents between rays with no physics step in between.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -229,6 +230,73 @@ TEST_F(RayIndexTest, ColliderPlacedByItsParentOnlyIsSeenWhereItIsNow) {
     ASSERT_TRUE(physics.Raycast({0, 0, 10}, {1, 0, 0}, 50, hit));
     EXPECT_EQ(hit.collider, &child);
     EXPECT_FLOAT_EQ(hit.distance, 29.5f);
+}
+
+// A change reaches the colliders below it however deep they sit, and no further than the
+// objects that are below it now: watches follow their objects from parent to parent and leave
+// with the destroyed.
+TEST_F(RayIndexTest, CollidersDeepBelowMovingParentsAreSeenWhereTheyAreNow) {
+    physics.SetCellSize(kCell);
+    Transform& left = world.CreateObject("left").transform();
+    Transform& right = world.CreateObject("right").transform();
+    right.SetPosition({6, 0, 0});
+    Transform& near = world.CreateObject("near group").transform();
+    Transform& far = world.CreateObject("far group").transform();
+    near.SetParent(&left, false);
+    far.SetParent(&left, false);
+    far.SetLocalPosition({0, 0, 5});
+    for (int i = 0; i < 6; ++i) {
+        Collider& c =
+            Sphere(std::to_string(i), {static_cast<float>(i) * 1.5f - 4.0f, 0.1f, i % 2 ? 2.0f : -2.0f}, 1.0f);
+        c.transform().SetParent(i < 4 ? &near : &far, true);
+        colliders.push_back(&c);
+    }
+    GameObject& doomed = colliders[3]->gameObject();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"as built", [] {}},
+        {"the top moves",
+         [&] {
+             left.SetPosition({-1, 0, 3});
+         }},
+        {"the top turns",
+         [&] {
+             left.SetEulerAngles({0, 40, 0});
+         }},
+        {"a group moves to the other top, keeping its place", [&] { near.SetParent(&right, true); }},
+        {"the old top moves: the group stays",
+         [&] {
+             left.Translate({0, 0, -6});
+         }},
+        {"the new top moves: the group follows",
+         [&] {
+             right.Translate({-2, 0, 4});
+         }},
+        {"a watched collider is destroyed, then its top moves",
+         [&] {
+             colliders.erase(std::find(colliders.begin(), colliders.end(), doomed.GetComponent<SphereCollider>()));
+             world.DestroyImmediate(doomed);
+             right.Translate({1, 0, 1});
+         }},
+        {"the other group goes one deeper, then the top grows",
+         [&] {
+             far.SetParent(&near, false);
+             right.SetLocalScale(Vec3(1.3f));
+         }},
+        {"back to the top of the scene, then the old tops move",
+         [&] {
+             near.SetParent(nullptr, true);
+             right.Translate({3, 0, 0});
+             near.Translate({0, 0, -1});
+         }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_GT(ExpectSameAsBruteForce(change.what), 2);
+    }
 }
 
 }  // namespace

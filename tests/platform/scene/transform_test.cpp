@@ -1,5 +1,10 @@
-// World values through parent chains, including the cached world matrices going stale.
+// World values through parent chains, including the cached world values going stale.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/scene/world.h"
 #include "support/expect_near.h"
@@ -73,6 +78,165 @@ TEST(TransformTest, PlacingChildrenInWorldSpaceFollowsEveryMoveAbove) {
         }
     }
     ExpectNear(crowd.eulerAngles(), {0, 120, 0});
+}
+
+// Every world value is cached and rebuilt only when something above it changed since. Whatever
+// mix of changes and reads came before, each value must be what a twin built afresh from the
+// same local values gives, to the bit.
+class CachedChain {
+public:
+    // Down to the sign of a zero.
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    enum { A, B, C, D, E, kCount };  // a > b > c > d to start with; e on its own
+    explicit CachedChain(World& world) : world_(world) {
+        for (int i = 0; i < kCount; ++i) t[i] = &world.CreateObject(std::string(1, char('a' + i))).transform();
+        t[B]->SetParent(t[A], false);
+        t[C]->SetParent(t[B], false);
+        t[D]->SetParent(t[C], false);
+        t[A]->SetLocalPosition({1, 2, 3});
+        t[B]->SetLocalPosition({0, 0, 1.5f});
+        t[C]->SetLocalScale({1.5f, 1, 1});
+        t[D]->SetLocalPosition({0.3f, -0.0f, -2});
+        t[E]->SetLocalEulerAngles({0, 0, 20});
+    }
+    static void ReadAll(const Transform& x) {
+        (void)x.position();
+        (void)x.rotation();
+        (void)x.lossyScale();
+        (void)x.InverseTransformPoint({1, 1, 1});
+        (void)x.uprightInWorld();
+    }
+    void ExpectSameAsAFreshTwin() const {
+        Transform* twin[kCount] = {};
+        // Parents before children, so each twin can take its parent's twin.
+        std::vector<int> order;
+        for (int depth = 0; static_cast<int>(order.size()) < kCount; ++depth) {
+            for (int i = 0; i < kCount; ++i) {
+                int d = 0;
+                for (Transform* p = t[i]->parent(); p; p = p->parent()) ++d;
+                if (d == depth) order.push_back(i);
+            }
+        }
+        for (int i : order) {
+            twin[i] = &world_.CreateObject("twin").transform();
+            if (Transform* p = t[i]->parent()) {
+                const int pi = static_cast<int>(std::find(t, t + kCount, p) - t);
+                twin[i]->SetParent(twin[pi], false);
+            }
+            twin[i]->SetLocalPosition(t[i]->localPosition());
+            twin[i]->SetLocalEulerAngles(t[i]->localEulerAngles());
+            twin[i]->SetLocalScale(t[i]->localScale());
+        }
+        for (int i = 0; i < kCount; ++i) {
+            SCOPED_TRACE(t[i]->gameObject().name());
+            const Transform& x = *t[i];
+            const Transform& y = *twin[i];
+            // The position first: a stale one is worked out without the whole matrix.
+            const Vec3 position = x.position();
+            EXPECT_TRUE(SameBits(position, Vec3(x.localToWorldMatrix()[3])));
+            EXPECT_TRUE(SameBits(x.localToWorldMatrix(), y.localToWorldMatrix()));
+            EXPECT_TRUE(SameBits(x.rotation(), y.rotation()));
+            EXPECT_TRUE(SameBits(x.eulerAngles(), y.eulerAngles()));
+            EXPECT_TRUE(SameBits(x.lossyScale(), y.lossyScale()));
+            EXPECT_TRUE(SameBits(x.InverseTransformPoint({1, 1, 1}), y.InverseTransformPoint({1, 1, 1})));
+            EXPECT_EQ(x.unrotatedInWorld(), y.unrotatedInWorld());
+            EXPECT_EQ(x.uprightInWorld(), y.uprightInWorld());
+        }
+        std::vector<GameObject*> roots;
+        for (Transform* x : twin) {
+            if (!x->parent()) roots.push_back(&x->gameObject());
+        }
+        for (GameObject* root : roots) world_.DestroyImmediate(*root);
+    }
+    World& world_;
+    Transform* t[kCount] = {};
+};
+
+TEST(TransformTest, CachedWorldValuesMatchAFreshTwinAfterAnyMixOfChangesAndReads) {
+    using Chain = CachedChain;
+    struct Change {
+        const char* what;
+        void (*apply)(Transform* const* t);
+        std::vector<int> reads;  // what is read after it, leaving the rest stale
+    };
+    const std::vector<Change> changes = {
+        {"a moves",
+         [](Transform* const* t) {
+             t[Chain::A]->SetLocalPosition({4, 0, -1});
+         },
+         {Chain::D}},
+        {"b turns about y",
+         [](Transform* const* t) {
+             t[Chain::B]->SetLocalEulerAngles({0, 30, 0});
+         },
+         {Chain::C}},
+        {"a grows",
+         [](Transform* const* t) {
+             t[Chain::A]->SetLocalScale({2, 1, 0.5f});
+         },
+         {}},
+        {"c is placed in world space",
+         [](Transform* const* t) {
+             t[Chain::C]->SetPosition({-3, 1, 7});
+         },
+         {Chain::B, Chain::D}},
+        {"a tips over by a quaternion",
+         [](Transform* const* t) {
+             t[Chain::A]->SetLocalRotation(EulerToQuat({15, 0, 40}));
+         },
+         {Chain::D}},
+        {"c goes under e, keeping its place",
+         [](Transform* const* t) { t[Chain::C]->SetParent(t[Chain::E], true); },
+         {Chain::D}},
+        {"e moves",
+         [](Transform* const* t) {
+             t[Chain::E]->SetLocalPosition({0, 5, 0});
+         },
+         {Chain::C}},
+        {"a moves, which c no longer follows",
+         [](Transform* const* t) {
+             t[Chain::A]->SetLocalPosition({9, 9, 9});
+         },
+         {Chain::B}},
+        {"d turns in world space",
+         [](Transform* const* t) {
+             t[Chain::D]->SetEulerAngles({0, 90, 0});
+         },
+         {}},
+        {"e stands upright",
+         [](Transform* const* t) {
+             t[Chain::E]->SetLocalEulerAngles({0, 10, 0});
+         },
+         {Chain::D}},
+        {"c shrinks",
+         [](Transform* const* t) {
+             t[Chain::C]->SetLocalScale({0.3f, 0.7f, 1.1f});
+         },
+         {}},
+        {"e goes under b, dropping its place",
+         [](Transform* const* t) { t[Chain::E]->SetParent(t[Chain::B], false); },
+         {Chain::E}},
+        {"a moves again",
+         [](Transform* const* t) {
+             t[Chain::A]->SetLocalPosition({-1, 0, 2});
+         },
+         {}},
+        {"c back to the top", [](Transform* const* t) { t[Chain::C]->SetParent(nullptr, false); }, {Chain::D}},
+    };
+    // Each prefix of the changes on its own chain, checked only at its end.
+    for (std::size_t last = 0; last < changes.size(); ++last) {
+        SCOPED_TRACE(changes[last].what);
+        World world;
+        Chain chain(world);
+        for (std::size_t i = 0; i <= last; ++i) {
+            changes[i].apply(chain.t);
+            for (int r : changes[i].reads) Chain::ReadAll(*chain.t[r]);
+        }
+        chain.ExpectSameAsAFreshTwin();
+    }
 }
 
 TEST(TransformTest, ReparentingKeepsOrDropsTheWorldPlacement) {
