@@ -39,6 +39,7 @@ int BossController::StageFor(std::int32_t currentLevel) {
 void BossController::Awake() {
     bullet_ = Resources::Load("Prefabs/3D/Shoot/Bullet Enemy");
     LoadBossStatus();
+    HitFlash::Prepare(gameObject());  // at load, so the fight's first hits allocate nothing
 }
 
 void BossController::LoadBossStatus() {

@@ -30,6 +30,7 @@ EnemyGroupEndingController* Squad() {
 void EnemyEndingController::Awake() {
     hp = 8;
     bullet_ = Resources::Load("Prefabs/3D/Shoot/Bullet Enemy");
+    HitFlash::Prepare(gameObject());  // at load, so the fight's first hits allocate nothing
 }
 
 void EnemyEndingController::AimingTargetRandom() {

@@ -9,6 +9,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/sys/console.h"
+#include "platform/tween/tween.h"
 
 using namespace platform;
 
@@ -30,6 +31,10 @@ constexpr int kWarmBullets = 320;
 constexpr int kWarmEnemyBullets = 120;
 constexpr int kWarmBursts = 160;
 constexpr int kWarmDecals = 200;
+// Routines and tweens alive at once, set aside with the pools: the most routines any layout had
+// with the bot was 471; an ending runs a tween or two per member.
+constexpr std::size_t kWarmRoutines = 1024;
+constexpr std::size_t kWarmTweens = 512;
 
 void WarmPools(const GameManager& gm) {
     // In the order play first asks for them, as the dump lists the buckets.
@@ -39,6 +44,8 @@ void WarmPools(const GameManager& gm) {
     SCR_Pool::Warm(Resources::Load("Prefabs/3D/Shoot/Bullet Enemy"), kWarmEnemyBullets);
     SCR_Pool::Warm(gm.fx_splatter, std::min(kWarmDecals, gm.maxSplatters));
     SCR_Pool::Warm(gm.fx_blood_blue, kWarmBursts);
+    World::Current().ReserveRoutines(kWarmRoutines);
+    World::Current().tweens().Reserve(kWarmTweens);
 }
 }  // namespace
 
@@ -107,11 +114,11 @@ void GameManager::InitBonusMap() {
     }
 }
 
-void GameManager::DelayDoFunction(float delay, std::function<void()> action) {
+void GameManager::DelayDoFunction(float delay, Callback action) {
     StartCoroutine(CoWaitDoFunction(delay, std::move(action)));
 }
 
-Routine GameManager::CoWaitDoFunction(float delay, std::function<void()> action) {
+Routine GameManager::CoWaitDoFunction(float delay, Callback action) {
     co_await WaitForSeconds{delay};
     if (action) action();
 }

@@ -11,6 +11,7 @@
 #include "platform/scene/handle.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_singleton.h"
+#include "platform/time/callback.h"
 
 class EnemyGroupEndingController;
 namespace platform {
@@ -53,8 +54,8 @@ public:
 
     void LoadMap();
     void InitBonusMap();
-    void DelayDoFunction(float delay, std::function<void()> action);
-    platform::Routine CoWaitDoFunction(float delay, std::function<void()> action);
+    void DelayDoFunction(float delay, platform::Callback action);
+    platform::Routine CoWaitDoFunction(float delay, platform::Callback action);
 
     void Awake() override;
     void Start() override;

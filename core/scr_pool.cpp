@@ -58,6 +58,8 @@ void SCR_Pool::Warm(const TemplateRef& source, int count) {
         GameObject* created = nullptr;
         try {
             created = &SceneBuilder::BuildTemplate(world, *source, nullptr);
+            // Inside the hold, so what a component adds here is held with the rest.
+            for (std::size_t k = 0, n = held.size(); k < n; ++k) held[k]->Preallocate();
         } catch (...) {
             world.HoldListing(nullptr);
             throw;

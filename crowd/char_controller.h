@@ -39,6 +39,7 @@ public:
     platform::Routine CoAimingTargetRandom();
 
     void Awake() override;
+    void Preallocate() override;
     void OnEnable() override;
     void Update() override;
     void OnTriggerEnter(platform::Collider& other) override;

@@ -9,6 +9,28 @@
 
 using namespace platform;
 
+namespace {
+// Reused: a fight flashes hundreds a second.
+std::vector<MeshRenderer*>& Renderers() {
+    static std::vector<MeshRenderer*> renderers;
+    return renderers;
+}
+}  // namespace
+
+void HitFlash::Prepare(GameObject& object) {
+    HitFlash* flash = object.GetComponent<HitFlash>();
+    if (!flash) flash = &object.AddComponent<HitFlash>();
+    flash->Preallocate();
+}
+
+void HitFlash::Preallocate() {
+    // Every mesh, switched off ones too: the most a flash can ever tint.
+    std::vector<MeshRenderer*>& renderers = Renderers();
+    renderers.clear();
+    gameObject().GetComponentsInChildren(renderers, true);
+    tinted_.reserve(renderers.size());
+}
+
 HitFlash& HitFlash::On(GameObject& object, float seconds, float strength) {
     HitFlash* flash = object.GetComponent<HitFlash>();
     if (!flash) {
@@ -24,7 +46,7 @@ void HitFlash::Flash() {
     // The colours are read afresh at each new flash: the look of an object may have changed.
     if (!flashing()) {
         tinted_.clear();
-        static std::vector<MeshRenderer*> renderers;  // reused: a fight flashes hundreds a second
+        std::vector<MeshRenderer*>& renderers = Renderers();
         renderers.clear();
         gameObject().GetComponentsInChildren(renderers);
         for (MeshRenderer* r : renderers) tinted_.push_back({Ref<MeshRenderer>(r), r->color()});

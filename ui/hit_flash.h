@@ -23,12 +23,16 @@ public:
 
     // Flashes `object`'s meshes, with `seconds` and `strength` when it flashes for the first time.
     static HitFlash& On(platform::GameObject& object, float seconds = 0.12f, float strength = 0.75f);
+    // Adds the flash ahead of the first hit (with the default look), with room for the object's
+    // meshes, so that hit allocates nothing. An object that is hit flashes just the same.
+    static void Prepare(platform::GameObject& object);
 
     void Flash();
     [[nodiscard]] bool flashing() const { return left_ > 0.0f; }
 
     void Update() override;
     void OnDisable() override;
+    void Preallocate() override;
 
     static void RegisterType();
 

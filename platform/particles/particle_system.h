@@ -80,6 +80,7 @@ public:
     ParticleLook look = ParticleLook::Disc;
 
     void Awake() override;
+    void Preallocate() override { EnsureBuffer(); }
     void OnEnable() override;   // plays when playOnAwake
     void OnDisable() override;  // stops and clears, so a pooled effect starts afresh
     void Update() override;

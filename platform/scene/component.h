@@ -49,7 +49,7 @@ public:
     RoutineHandle StartCoroutine(Routine routine);
     void StopCoroutine(RoutineHandle handle);
     void StopAllCoroutines();
-    [[nodiscard]] int runningRoutineCount() const { return static_cast<int>(routines_.size()); }
+    [[nodiscard]] int runningRoutineCount() const { return routineCount_; }
 
     // Named delayed calls through the method table of the component's registered type.
     // They keep running while the object is off (only CancelInvoke or destruction ends them).
@@ -73,6 +73,9 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
+    // An instance built ahead of need (a pool warmed at load) makes now the storage it would
+    // otherwise make when first woken. Must not change what the component does.
+    virtual void Preallocate() {}
 
 private:
     friend class World;
@@ -80,7 +83,10 @@ private:
     friend struct Routine::promise_type;
     GameObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
-    std::vector<Routine::promise_type*> routines_;
+    // Linked through the frames themselves, so starting a routine never grows a list here.
+    Routine::promise_type* firstRoutine_ = nullptr;
+    Routine::promise_type* lastRoutine_ = nullptr;
+    std::int32_t routineCount_ = 0;
     std::uint8_t hooks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;

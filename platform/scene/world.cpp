@@ -469,6 +469,12 @@ void World::SendApplicationQuit() {
 
 // ---- routines -----------------------------------------------------------------------------
 
+void World::ReserveRoutines(std::size_t count) {
+    Routine::ReserveFrames(count);
+    // Ended routines leave holes until a compaction, so the list outgrows the live count.
+    routines_.reserve(2 * count);
+}
+
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
@@ -483,7 +489,11 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     p.frame = time_.frameCount;
     p.activeSlot = static_cast<std::int32_t>(routines_.size());
     routines_.push_back(&p);
-    owner.routines_.push_back(&p);
+    p.ownerPrev = owner.lastRoutine_;
+    p.ownerNext = nullptr;
+    (owner.lastRoutine_ ? owner.lastRoutine_->ownerNext : owner.firstRoutine_) = &p;
+    owner.lastRoutine_ = &p;
+    ++owner.routineCount_;
     const RoutineHandle handle{p.id};
     p.executing = true;
     h.resume();
@@ -544,8 +554,10 @@ void World::ResumeRoutines() {
 void World::FinishRoutine(Routine::promise_type& p) {
     // Detach from the owner first: the owner may be destroyed before this frame unwinds.
     if (Component* owner = p.owner) {
-        auto& mine = owner->routines_;
-        mine.erase(std::remove(mine.begin(), mine.end(), &p), mine.end());
+        (p.ownerPrev ? p.ownerPrev->ownerNext : owner->firstRoutine_) = p.ownerNext;
+        (p.ownerNext ? p.ownerNext->ownerPrev : owner->lastRoutine_) = p.ownerPrev;
+        p.ownerPrev = p.ownerNext = nullptr;
+        --owner->routineCount_;
         p.owner = nullptr;
     }
     if (p.executing) {
@@ -561,7 +573,7 @@ void World::FinishRoutine(Routine::promise_type& p) {
 }
 
 void World::StopRoutine(Component& owner, RoutineHandle handle) {
-    for (auto* p : owner.routines_) {
+    for (auto* p = owner.firstRoutine_; p; p = p->ownerNext) {
         if (p->id == handle.id) {
             FinishRoutine(*p);
             return;
@@ -570,9 +582,14 @@ void World::StopRoutine(Component& owner, RoutineHandle handle) {
 }
 
 void World::StopRoutines(Component& owner) {
-    // From the back, so finishing one never moves those still to visit.
-    for (std::size_t i = owner.routines_.size(); i-- > 0;) {
-        if (i < owner.routines_.size()) FinishRoutine(*owner.routines_[i]);
+    // From the back, over those started before the stop: a routine that ending one starts
+    // (from a destructor in its frame) is left running.
+    const std::uint64_t before = nextRoutineId_;
+    for (;;) {
+        auto* p = owner.lastRoutine_;
+        while (p && p->id >= before) p = p->ownerPrev;
+        if (!p) return;
+        FinishRoutine(*p);
     }
 }
 

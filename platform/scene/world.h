@@ -110,6 +110,9 @@ public:
     [[nodiscard]] ObjectPool& pool() { return *pool_; }
 
     // ---- routines and delayed calls (called through Component) -----------------------------
+    // Room for `count` routines alive at once (their frames and their place in the frame's
+    // list), so reaching that many allocates nothing.
+    void ReserveRoutines(std::size_t count);
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutine(Component& owner, RoutineHandle handle);
     void StopRoutines(Component& owner);

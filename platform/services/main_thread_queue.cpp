@@ -40,10 +40,16 @@ void MainThreadQueue::Drain(double now) {
     {
         const std::lock_guard lock(mutex_);
         now_ = now;
-        auto firstLater = std::stable_partition(waiting_.begin(), waiting_.end(),
-                                                [now](const Item& item) { return item.due <= now; });
-        std::move(waiting_.begin(), firstLater, std::back_inserter(running_));
-        waiting_.erase(waiting_.begin(), firstLater);
+        // A stable split by hand: std::stable_partition asks the heap for a buffer every drain.
+        std::size_t later = 0;
+        for (std::size_t i = 0; i < waiting_.size(); ++i) {
+            if (waiting_[i].due <= now) running_.push_back(std::move(waiting_[i]));
+            else {
+                if (later != i) waiting_[later] = std::move(waiting_[i]);
+                ++later;
+            }
+        }
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(later), waiting_.end());
     }
     // Unlocked: tasks post follow-ups, and those must wait for the next drain.
     for (Item& item : running_) {

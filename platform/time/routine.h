@@ -11,7 +11,8 @@
 // A routine belongs to the component that started it and is resumed by the World once per
 // frame, after Update, when its wait is over. A wait always lasts at least until the next
 // frame, and ends on the first frame at which its time has passed. Frames come from a
-// recycling allocator, so a routine started in steady play allocates nothing new.
+// recycling allocator, so a routine started in steady play allocates nothing new once as many
+// have been alive at once before (or set aside with ReserveFrames).
 #pragma once
 
 #include <coroutine>
@@ -36,6 +37,9 @@ public:
         bool executing = false;
         bool stopRequested = false;
         bool done = false;
+        // The owner's routines, in start order.
+        promise_type* ownerPrev = nullptr;
+        promise_type* ownerNext = nullptr;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -50,6 +54,10 @@ public:
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
+
+    // Sets aside memory for `frames` routines alive at once, so reaching that many asks the
+    // heap for nothing more. Grows only; a level calls it at load with its expected peak.
+    static void ReserveFrames(std::size_t frames);
 
     Routine() = default;
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }

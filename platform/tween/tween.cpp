@@ -44,7 +44,7 @@ struct TweenData {
     std::function<void(float)> setFloat;
     std::function<Color()> getColour;
     std::function<void(Color)> setColour;
-    std::function<void()> onComplete;
+    Callback onComplete;
     float duration = 0.0f;
     float delay = 0.0f;
     double elapsed = 0.0;
@@ -98,7 +98,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     }
     return *this;
 }
-Tween& Tween::OnComplete(std::function<void()> done) {
+Tween& Tween::OnComplete(Callback done) {
     if (auto* d = live()) d->onComplete = std::move(done);
     return *this;
 }
@@ -120,6 +120,17 @@ void Tween::Kill(bool complete) {
 
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
+
+void TweenManager::Reserve(std::size_t count) {
+    active_.reserve(count);
+    completions_.reserve(count);
+    free_.reserve(count);
+    storage_.reserve(count);
+    while (storage_.size() < count) {
+        storage_.push_back(std::make_unique<TweenData>());
+        free_.push_back(storage_.back().get());
+    }
+}
 
 TweenData& TweenManager::Create(ObjectHandle owner) {
     TweenData* d;
@@ -350,8 +361,8 @@ void TweenManager::KillDead() {
     }
 }
 
-std::function<void()> TweenManager::End(TweenData& d, bool complete) {
-    std::function<void()> done;
+Callback TweenManager::End(TweenData& d, bool complete) {
+    Callback done;
     if (complete) {
         if (!d.begun) Begin(d);
         const bool backAtStart = d.loopType == LoopType::Yoyo && d.loops >= 0 && d.loops % 2 == 0;
@@ -369,7 +380,7 @@ void TweenManager::KillOne(TweenData& d, bool complete) {
 int TweenManager::KillOwnedBy(ObjectHandle owner, bool complete) {
     if (!owner.get()) return 0;
     int killed = 0;
-    std::vector<std::function<void()>> done;
+    std::vector<Callback> done;
     for (TweenData* d : active_) {
         if (!d || d->killed || !d->hasOwner || !(d->owner == owner)) continue;
         ++killed;
@@ -478,7 +489,7 @@ Tween ColorTo(ObjectHandle owner, std::function<Color()> get, std::function<void
     d.duration = duration;
     return TweenManager::HandleOf(d);
 }
-Tween Delay(ObjectHandle owner, float seconds, std::function<void()> done) {
+Tween Delay(ObjectHandle owner, float seconds, Callback done) {
     TweenData& d = World::Current().tweens().Create(owner);
     d.kind = TweenKind::Delay;
     d.duration = seconds;

@@ -14,6 +14,7 @@
 
 #include "platform/math/types.h"
 #include "platform/scene/handle.h"
+#include "platform/time/callback.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ public:
     Tween& SetEase(Ease ease);
     // loops < 0: endless. Yoyo plays forward then back, each way counting as one loop.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
-    Tween& OnComplete(std::function<void()> done);
+    Tween& OnComplete(Callback done);
     // Runs on unscaled real time (unaffected by the time scale).
     Tween& SetUpdate(bool unscaledTime);
     // Path tweens: the target faces its direction of travel (world up as up).
@@ -78,7 +79,7 @@ Tween Path(Transform& t, std::vector<Vec3> waypoints, float duration, PathType t
 Tween Float(ObjectHandle owner, std::function<float()> get, std::function<void(float)> set, float to, float duration);
 Tween ColorTo(ObjectHandle owner, std::function<Color()> get, std::function<void(Color)> set, Color to, float duration);
 // A pause that only runs a completion (a delay with nothing to animate).
-Tween Delay(ObjectHandle owner, float seconds, std::function<void()> done);
+Tween Delay(ObjectHandle owner, float seconds, Callback done);
 
 // Kills every tween on the object's transform (and property tweens it owns).
 int Kill(const Transform& t, bool complete = false);
@@ -98,6 +99,8 @@ public:
     int KillOwnedBy(ObjectHandle owner, bool complete);
     void KillOne(TweenData& data, bool complete);
     [[nodiscard]] std::size_t activeCount() const;
+    // Room for `count` tweens running at once, so reaching that many allocates nothing.
+    void Reserve(std::size_t count);
 
     TweenData& Create(ObjectHandle owner);
     static Tween HandleOf(TweenData& data);
@@ -106,11 +109,11 @@ private:
     void Apply(TweenData& d, float t);
     void Begin(TweenData& d);
     void Release(TweenData& d);
-    std::function<void()> End(TweenData& d, bool complete);
+    Callback End(TweenData& d, bool complete);
     std::vector<std::unique_ptr<TweenData>> storage_;
     std::vector<TweenData*> free_;
     std::vector<TweenData*> active_;
-    std::vector<std::function<void()>> completions_;
+    std::vector<Callback> completions_;
     std::uint64_t nextId_ = 1;
 };
 

@@ -17,7 +17,7 @@ class SteadyPlayTest : public SimFixture {};
 
 // What a whole level still allocates after its load (see docs/performance.md); lower it as the
 // remaining allocations go, until it is zero.
-constexpr std::size_t kLevelAllocationsAfterLoad = 2337;
+constexpr std::size_t kLevelAllocationsAfterLoad = 595;
 
 TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
     RunOptions o = Options(60);
@@ -47,14 +47,21 @@ TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
     EXPECT_GE(quiet, running / 2) << quiet << " of " << running << " running frames allocated nothing";
 }
 
-// From the first frame after the level is built to the frame its win or lose popup opens, a
-// bot-played level 7 (gates, pits, an end fight) is counted allocation by allocation.
+// From the first frame after the level is built to the last frame before its win or lose popup
+// opens, a bot-played level 7 (gates, pits, an end fight) is counted allocation by allocation.
+// The frame that opens the popup (the save, the level's records) and the bot's own work are
+// counted apart: they are the level's end and the test's player, not its play.
 TEST_F(SteadyPlayTest, AWholeBotPlayedLevelAllocatesAlmostNothingAfterItsLoad) {
     RunOptions o = Options(120);
     o.level = 6;
     GameApp app(o);
     Bot bot;
-    app.host().SetBeforeStep([&bot](platform::InputState& input) { bot.BeforeFrame(input); });
+    std::size_t botAllocations = 0;
+    app.host().SetBeforeStep([&bot, &botAllocations](platform::InputState& input) {
+        const alloc_count::Scope scope;
+        bot.BeforeFrame(input);
+        botAllocations += scope.count();
+    });
     const auto popupOpen = [] {
         const GameUIManager* hud = GameUIManager::Instance;
         if (!hud) return false;
@@ -65,18 +72,23 @@ TEST_F(SteadyPlayTest, AWholeBotPlayedLevelAllocatesAlmostNothingAfterItsLoad) {
     int frame = 0;
     while (!PlayerController::Instance && frame++ < 600) app.Frame();
     ASSERT_NE(PlayerController::Instance, nullptr) << "the level never loaded";
-    std::size_t allocations = 0;
+    std::size_t allocations = 0, lastFrame = 0;
     int played = 0;
     while (!popupOpen() && played++ < 60 * 120) {
-        alloc_count::Scope scope;
+        botAllocations = 0;
+        const alloc_count::Scope scope;
         app.Frame();
-        allocations += scope.count();
+        lastFrame = scope.count() - botAllocations;
+        allocations += lastFrame;
     }
-    RecordProperty("allocations", static_cast<int>(allocations));
-    RecordProperty("frames", played);
     ASSERT_TRUE(popupOpen()) << "the bot never reached the popup";
     ASSERT_GT(played, 60 * 20) << "the level ended before it was played";
-    EXPECT_LE(allocations, kLevelAllocationsAfterLoad) << allocations << " allocations over " << played << " frames";
+    allocations -= lastFrame;
+    RecordProperty("allocations", static_cast<int>(allocations));
+    RecordProperty("popup_frame_allocations", static_cast<int>(lastFrame));
+    RecordProperty("frames", played - 1);
+    EXPECT_LE(allocations, kLevelAllocationsAfterLoad)
+        << allocations << " allocations over " << played - 1 << " frames";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
+#include "support/allocation_counter.h"
 
 using namespace platform;
 
@@ -138,6 +139,43 @@ TEST_F(RoutineTest, StopAllCoroutinesAndStartingOnAnInactiveObject) {
 
     object->SetActive(false);
     EXPECT_FALSE(waiter->StartCoroutine(waiter->Loop()));
+}
+
+TEST_F(RoutineTest, StoppingOneRoutineByItsHandleLeavesTheOthersRunning) {
+    const auto first = std::make_shared<Waiter::Fate>(), middle = std::make_shared<Waiter::Fate>(),
+               last = std::make_shared<Waiter::Fate>();
+    waiter->StartCoroutine(waiter->Watched(first, 0.1f));
+    const RoutineHandle stopped = waiter->StartCoroutine(waiter->Watched(middle, 0.1f));
+    waiter->StartCoroutine(waiter->Watched(last, 0.5f));
+    waiter->StopCoroutine(stopped);
+    waiter->StopCoroutine(stopped);  // stale: harmless
+    EXPECT_EQ(waiter->runningRoutineCount(), 2);
+    EXPECT_TRUE(middle->frameDestroyed);
+    Frames(10);
+    EXPECT_TRUE(first->resumed);
+    EXPECT_FALSE(middle->resumed);
+    EXPECT_EQ(waiter->runningRoutineCount(), 1);
+    Frames(30);
+    EXPECT_TRUE(last->resumed);
+    EXPECT_EQ(waiter->runningRoutineCount(), 0);
+}
+
+TEST_F(RoutineTest, AsManyRoutinesAsWereReservedStartWithoutAllocating) {
+    constexpr int kOwners = 300;
+    world.ReserveRoutines(2 * kOwners);
+    std::vector<Waiter*> owners;
+    for (int i = 0; i < kOwners; ++i) owners.push_back(&world.CreateObject("o").AddComponent<Waiter>());
+    for (Waiter* w : owners) w->resumedAt.reserve(8);
+    Frames(1);  // their Start phase
+    const alloc_count::Scope scope;
+    // A component's first routines too: the owner keeps them without a list of its own.
+    for (Waiter* w : owners) {
+        w->StartCoroutine(w->Loop());
+        w->StartCoroutine(w->WaitGame(0.05f));
+    }
+    Frames(5);
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(owners.back()->resumedAt.size(), 6u);  // five loop turns and the wait
 }
 
 TEST_F(RoutineTest, DestroyingTheOwnerDropsItsRoutines) {

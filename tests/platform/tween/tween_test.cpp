@@ -1,8 +1,11 @@
 // Tweens driven by the frame loop: values, completion, kill, loops and dead targets.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
+#include "support/allocation_counter.h"
 
 using namespace platform;
 
@@ -104,6 +107,25 @@ TEST_F(TweenTest, PathVisitsItsWaypointsAndCompletionMayStartAnotherTween) {
     EXPECT_NEAR(t.position().x, 10.0f, 1e-3f);
     Frames(10);
     EXPECT_TRUE(chained);
+}
+
+TEST_F(TweenTest, ReservedTweensWithTheGamesCompletionsAllocateNothing) {
+    constexpr int kTweens = 200;
+    world.tweens().Reserve(kTweens);
+    std::vector<GameObject*> targets;
+    for (int i = 0; i < kTweens; ++i) targets.push_back(&world.CreateObject("m"));
+    int landed = 0;
+    const alloc_count::Scope scope;
+    for (int i = 0; i < kTweens; ++i) {
+        // What a member's hop captures: a handle, a pointer and a flag, past std::function's room.
+        const ObjectHandle who = targets[static_cast<std::size_t>(i)]->handle();
+        const bool toLeft = i % 2 == 0;
+        Tweens::Jump(targets[static_cast<std::size_t>(i)]->transform(), Vec3{1.0f}, 1.0f, 1, 0.1f)
+            .OnComplete([who, &landed, toLeft] { landed += who && toLeft ? 2 : 1; });
+    }
+    Frames(10);
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(landed, kTweens / 2 * 3);
 }
 
 }  // namespace
