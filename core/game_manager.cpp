@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/death_effects.h"
 #include "core/scr_pool.h"
+#include "platform/nav/nav_system.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/sys/console.h"
@@ -35,6 +36,7 @@ constexpr int kWarmDecals = 200;
 // with the bot was 471; an ending runs a tween or two per member.
 constexpr std::size_t kWarmRoutines = 1024;
 constexpr std::size_t kWarmTweens = 512;
+constexpr std::size_t kWarmAgents = 512;  // the warmed members and a layout's enemies
 
 void WarmPools(const GameManager& gm) {
     // In the order play first asks for them, as the dump lists the buckets.
@@ -46,6 +48,8 @@ void WarmPools(const GameManager& gm) {
     SCR_Pool::Warm(gm.fx_blood_blue, kWarmBursts);
     World::Current().ReserveRoutines(kWarmRoutines);
     World::Current().tweens().Reserve(kWarmTweens);
+    // Only where steering already runs: installing it here would move its place in the frame.
+    if (NavSystem* nav = NavSystem::Find(World::Current())) nav->Reserve(kWarmAgents);
 }
 }  // namespace
 

@@ -6,8 +6,11 @@
 #include "crowd/player_controller.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/text_mesh.h"
+#include "ui/gate_feedback.h"
 
 using namespace platform;
+
+void PortalController::Awake() { gate_feedback::Prepare(*this); }
 
 void PortalController::Start() { SetItemValue(); }
 

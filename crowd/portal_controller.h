@@ -19,6 +19,7 @@ public:
     [[nodiscard]] std::string GetTypeCalculateSign() const;
     [[nodiscard]] const platform::TextMesh* label() const { return textTime.get(); }
 
+    void Awake() override;
     void Start() override;
 
     static void RegisterType();

@@ -63,6 +63,8 @@ std::string ChangeText(std::int32_t change) {
     return (c < 0 ? "-" : "+") + std::to_string(c < 0 ? -c : c);
 }
 
+void Prepare(Component& gate) { HitFlash::Prepare(gate.gameObject(), kGateFlashSeconds, kGateFlashStrength); }
+
 void Show(Component& gate, std::int32_t change, const TextMesh* countLabel) {
     GameObject& object = gate.gameObject();
     HitFlash::On(object, kGateFlashSeconds, kGateFlashStrength);

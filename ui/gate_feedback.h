@@ -42,5 +42,7 @@ namespace gate_feedback {
 
 // The change rises over `countLabel` (the half's own label) when given, else over the gate.
 void Show(platform::Component& gate, std::int32_t change, const platform::TextMesh* countLabel);
+// Gives the gate its flash at load, so the crowd's first pass allocates none.
+void Prepare(platform::Component& gate);
 
 }  // namespace gate_feedback

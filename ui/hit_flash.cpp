@@ -17,9 +17,13 @@ std::vector<MeshRenderer*>& Renderers() {
 }
 }  // namespace
 
-void HitFlash::Prepare(GameObject& object) {
+void HitFlash::Prepare(GameObject& object, float seconds, float strength) {
     HitFlash* flash = object.GetComponent<HitFlash>();
-    if (!flash) flash = &object.AddComponent<HitFlash>();
+    if (!flash) {
+        flash = &object.AddComponent<HitFlash>();
+        flash->seconds = seconds;
+        flash->strength = strength;
+    }
     flash->Preallocate();
 }
 

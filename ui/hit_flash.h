@@ -23,9 +23,9 @@ public:
 
     // Flashes `object`'s meshes, with `seconds` and `strength` when it flashes for the first time.
     static HitFlash& On(platform::GameObject& object, float seconds = 0.12f, float strength = 0.75f);
-    // Adds the flash ahead of the first hit (with the default look), with room for the object's
-    // meshes, so that hit allocates nothing. An object that is hit flashes just the same.
-    static void Prepare(platform::GameObject& object);
+    // Adds the flash ahead of the first hit, with the look On would give it then and room for
+    // the object's meshes, so that hit allocates nothing. It flashes just the same.
+    static void Prepare(platform::GameObject& object, float seconds = 0.12f, float strength = 0.75f);
 
     void Flash();
     [[nodiscard]] bool flashing() const { return left_ > 0.0f; }

@@ -100,6 +100,17 @@ void NavSystem::Remove(NavAgent& agent) {
     agent.slot_ = -1;
 }
 
+void NavSystem::Reserve(std::size_t agents) {
+    agents_.reserve(agents);
+    freeSlots_.reserve(agents);
+    moving_.reserve(agents);
+    cellOf_.reserve(agents);
+    bucketStart_.reserve(4 * agents + 1);  // a power of two of at least twice the agents
+    binned_.reserve(agents);
+    pairs_.reserve(16 * agents);
+    push_.reserve(agents);
+}
+
 void NavSystem::FindNeighbours() {
     const std::size_t n = moving_.size();
     cellX_.resize(n);

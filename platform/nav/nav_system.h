@@ -37,6 +37,9 @@ public:
     void Step(float deltaTime);
 
     [[nodiscard]] std::size_t agentCount() const { return agents_.size() - freeSlots_.size(); }
+    // Room for `agents` agents, so steering that many allocates nothing (short of an unusually
+    // crowded neighbourhood).
+    void Reserve(std::size_t agents);
 
 private:
     friend class NavAgent;

@@ -42,7 +42,8 @@ void CollectHits(GameObject& object, const UiFrame& parentFrame, bool isRoot, Ve
 }
 
 EventSystem* FirstOn(const World& world) {
-    std::vector<EventSystem*> systems;
+    static std::vector<EventSystem*> systems;  // reused: asked every frame; main thread only
+    systems.clear();
     world.FindObjectsOfType(systems);
     for (EventSystem* system : systems) {
         if (system->enabled()) return system;
