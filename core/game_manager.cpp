@@ -86,7 +86,14 @@ void GameManager::LoadMap() {
     }
     pointEnd = TransformRef(&end->transform());
     const Vec3 endPosition = end->transform().position();
-    if (GameObject* castle = goCastle.get()) castle->transform().SetPosition(endPosition + kCastleOffset);
+    if (GameObject* castle = goCastle.get()) {
+        castle->transform().SetPosition(endPosition + kCastleOffset);
+        // Its effects wake only when the crowd arrives; their storage is made now.
+        static std::vector<Component*> parts;
+        parts.clear();
+        castle->GetComponentsInChildren(parts, true);
+        for (Component* part : parts) part->Preallocate();
+    }
 
     GameObject* boss = FindWithTag("Boss");
     goBoss = boss ? boss->handle() : ObjectHandle{};
