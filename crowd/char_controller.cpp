@@ -47,7 +47,6 @@ void CharController::Awake() {
     agent = Ref<NavAgent>(gameObject().GetComponent<NavAgent>());
     hp = 3;
     bullet_ = Resources::Load("Prefabs/3D/Shoot/Bullet");
-    HitFlash::Prepare(gameObject());
 }
 
 // A member built ahead of need (the warmed pool) brings its hit flash along.

@@ -25,6 +25,7 @@
 #include "platform/ui/text_mesh.h"
 #include "ui/game_ui_manager.h"
 #include "ui/gate_feedback.h"
+#include "ui/hit_flash.h"
 #include "ui/sound_controller.h"
 
 using namespace platform;
@@ -63,6 +64,8 @@ void PlayerController::Start() {
     mainCamera = Ref<Camera>(Camera::main());
     if (!listChars.empty()) {
         if (CharController* leader = listChars.front().get(); leader && leader->anim) leader->anim->Play("Idle");
+        // The leader comes with the scene, not the warmed pool: its flash is made here, at load.
+        if (CharController* leader = listChars.front().get()) HitFlash::Prepare(leader->gameObject());
     }
     BuildEndingSlots();
     memberScale_ = TemplateScale(templateCharacter);
