@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ class ReportLog {
 public:
     // An empty directory keeps reports in memory only. The clock must outlive the log.
     ReportLog(std::filesystem::path dataDir, const Clock& clock);
+    ~ReportLog();
+    ReportLog(const ReportLog&) = delete;
+    ReportLog& operator=(const ReportLog&) = delete;
 
     // Memory keeps the last this many reports (the file keeps them all): about forty levels, and
     // more than a ten-minute run makes.
@@ -49,6 +53,10 @@ private:
     std::ofstream file_;
     bool fileFailed_ = false;
     std::vector<nlohmann::ordered_json> reports_;
+    // Reused for every line, so writing one asks the heap for nothing once it has grown.
+    void WriteLine(const nlohmann::ordered_json& report);
+    std::string line_;
+    std::unique_ptr<nlohmann::detail::serializer<nlohmann::ordered_json>> writer_;
 };
 
 }  // namespace platform

@@ -129,6 +129,28 @@ TEST(AnalyticsTest, WritesEachReportAsOneJsonLineWithItsTimeAndKeepsItWithoutThe
         }));
 }
 
+TEST(AnalyticsTest, EachLineIsTheReportWithItsTimeAddedAsTheLastMember) {
+    TempDir dir;
+    SimulatedClock clock(kStart);
+    const std::string time = FormatIsoWithOffset(clock.Now());
+    const std::vector<ordered_json> reports = {
+        ordered_json::object(),
+        {{"kind", "event"}, {"name", std::string("bad \xff name \xc3\xa9")}, {"params", {{"n", 1.5}, {"q", "\"x\""}}}},
+        {{"kind", "event"}, {"time", "given"}, {"name", "keeps its place"}},
+        ordered_json(),
+    };
+    {
+        ReportLog log(dir.path(), clock);
+        for (const ordered_json& r : reports) log.Append(r);
+    }
+    std::vector<std::string> expected;
+    for (ordered_json r : reports) {
+        r["time"] = time;
+        expected.push_back(DumpLine(r));
+    }
+    EXPECT_EQ(ReadLines(dir.path() / "analytics.jsonl"), expected);
+}
+
 TEST(AnalyticsTest, AnUnwritableLogSaysSoOnceAndKeepsReportsInMemory) {
     TempDir dir;
     std::ofstream(dir.path() / "blocker") << "a file where the data directory should be";
