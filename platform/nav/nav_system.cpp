@@ -105,6 +105,7 @@ void NavSystem::Reserve(std::size_t agents) {
     freeSlots_.reserve(agents);
     moving_.reserve(agents);
     cellOf_.reserve(agents);
+    bucketOf_.reserve(agents);
     bucketStart_.reserve(4 * agents + 1);  // a power of two of at least twice the agents
     binned_.reserve(agents);
     pairs_.reserve(16 * agents);
@@ -147,24 +148,11 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
     // The crowd's box changes size as it moves: room to spare, or a box a cell wider than any
     // before would allocate again.
     if (bucketStart_.capacity() < cells + 1) bucketStart_.reserve(std::max(2 * bucketStart_.capacity(), cells + 1));
-    bucketStart_.assign(cells + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
         cellOf_[i] = static_cast<std::uint32_t>(static_cast<std::size_t>(cellX_[i] - minX) * height +
                                                 static_cast<std::size_t>(cellZ_[i] - minZ));
-        ++bucketStart_[cellOf_[i]];
     }
-    std::uint32_t run = 0;
-    for (std::size_t c = 0; c <= cells; ++c) {
-        const std::uint32_t count = bucketStart_[c];
-        bucketStart_[c] = run;
-        run += count;
-    }
-    binned_.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        binned_[bucketStart_[cellOf_[i]]++] = {moving_[i].position, moving_[i].radius, cellOf_[i], i};
-    }
-    for (std::size_t c = cells; c > 0; --c) bucketStart_[c] = bucketStart_[c - 1];
-    bucketStart_[0] = 0;
+    BinBySlot(cellOf_, cells);
 
     // By first agent, then neighbour cell (x, then z), then second agent, as the buckets give.
     // Every candidate is written and only a pair counted: a packed crowd has several times
@@ -209,6 +197,27 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
     pairs_.resize(count);
 }
 
+void NavSystem::BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t slots) {
+    // A counting sort: agents by slot, in agent order within each slot; bucketStart_[s] is where
+    // slot s begins and bucketStart_[slots] the end.
+    const std::size_t n = moving_.size();
+    bucketStart_.assign(slots + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) ++bucketStart_[slotOf[i]];
+    std::uint32_t run = 0;
+    for (std::size_t s = 0; s <= slots; ++s) {
+        const std::uint32_t count = bucketStart_[s];
+        bucketStart_[s] = run;
+        run += count;
+    }
+    binned_.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        binned_[bucketStart_[slotOf[i]]++] = {moving_[i].position, moving_[i].radius, cellOf_[i], i};
+    }
+    // Now bucketStart_[s] is where slot s ends; shift back so it is where it begins.
+    for (std::size_t s = slots; s > 0; --s) bucketStart_[s] = bucketStart_[s - 1];
+    bucketStart_[0] = 0;
+}
+
 void NavSystem::FindNeighboursInBuckets() {
     const std::size_t n = moving_.size();
     int bits = 4;
@@ -216,24 +225,12 @@ void NavSystem::FindNeighboursInBuckets() {
     const int shift = 64 - bits;
     const std::size_t buckets = std::size_t{1} << bits;
     cellOf_.resize(n);
-    bucketStart_.assign(buckets + 1, 0);
+    bucketOf_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         cellOf_[i] = CellId(cellX_[i], cellZ_[i]);
-        ++bucketStart_[BucketOf(cellOf_[i], shift)];
+        bucketOf_[i] = BucketOf(cellOf_[i], shift);
     }
-    std::uint32_t run = 0;
-    for (std::size_t b = 0; b <= buckets; ++b) {
-        const std::uint32_t count = bucketStart_[b];
-        bucketStart_[b] = run;
-        run += count;
-    }
-    binned_.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        binned_[bucketStart_[BucketOf(cellOf_[i], shift)]++] = {moving_[i].position, moving_[i].radius, cellOf_[i], i};
-    }
-    // Now bucketStart_[b] is where bucket b ends; shift back so it is where it begins.
-    for (std::size_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
-    bucketStart_[0] = 0;
+    BinBySlot(bucketOf_, buckets);
 
     // Pairs come out by first agent, then neighbour cell, then second agent: the order the
     // pushes are summed in, so it must not change.

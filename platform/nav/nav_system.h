@@ -67,6 +67,7 @@ private:
     void FindNeighbours();
     void FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::size_t width, std::size_t height);
     void FindNeighboursInBuckets();
+    void BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t slots);
 
     std::vector<NavAgent*> agents_;  // by slot; null where free
     std::vector<std::uint32_t> freeSlots_;
@@ -74,6 +75,7 @@ private:
     std::vector<Moving> moving_;
     std::vector<std::int32_t> cellX_, cellZ_;
     std::vector<std::uint32_t> cellOf_;
+    std::vector<std::uint32_t> bucketOf_;  // the hashed bucket of each agent's cell
     std::vector<std::uint32_t> bucketStart_;
     std::vector<Binned> binned_;
     std::vector<Pair> pairs_;
