@@ -123,27 +123,19 @@ for key, what in [("BM_GateAdds1000/warm:0", "cold pool"), ("BM_GateAdds1000/war
 table("(b) gate x2 adding 1,000 members and (c) the squad fight",
       ["benchmark", "ours (mean)", "gate frame", "allocs / frame", "base (mean)", "base gate frame", "base / ours", "checksum"], rows)
 
-rows = []
-for n_ in [500, 1000, 2000, 4000]:
-    o, bt, b2 = (new.get(f"BM_TriggerVolley/{k}/{n_}") for k in ("ours", "btDbvt", "b2DynamicTree"))
-    ob = base.get(f"BM_TriggerVolley/ours/{n_}")
-    if not o:
-        continue
-    rows.append([f"{n_:,}", ms(o), ms(bt), ms(b2), ratio(bt, o), ratio(b2, o),
-                 ms(ob), ratio(ob, o), "same" if same(o, bt) == "same" and same(o, b2) == "same" else "DIFFERS"])
-table("(d) trigger volleys, one physics step (N members, 5N bullets, N/20 enemies, 20 obstacles)",
-      ["N", "ours", "btDbvt", "b2DynamicTree", "vs Bullet", "vs Box2D", "base", "base / ours", "hits"], rows)
+def peers_table(bench, title, found):
+    rows = []
+    for n_ in [500, 1000, 2000, 4000]:
+        o, bt, b2 = (new.get(f"{bench}/{k}/{n_}") for k in ("ours", "btDbvt", "b2DynamicTree"))
+        ob = base.get(f"{bench}/ours/{n_}")
+        if not o:
+            continue
+        rows.append([f"{n_:,}", ms(o), ms(bt), ms(b2), ratio(bt, o), ratio(b2, o),
+                     ms(ob), ratio(ob, o), "same" if same(o, bt) == "same" and same(o, b2) == "same" else "DIFFERS"])
+    table(title, ["N", "ours", "btDbvt", "b2DynamicTree", "vs Bullet", "vs Box2D", "base", "base / ours", found], rows)
 
-rows = []
-for n_ in [500, 1000, 2000, 4000]:
-    o, bt, b2 = (new.get(f"BM_TriggerBroadphase/{k}/{n_}") for k in ("ours", "btDbvt", "b2DynamicTree"))
-    ob = base.get(f"BM_TriggerBroadphase/ours/{n_}")
-    if not o:
-        continue
-    rows.append([f"{n_:,}", ms(o), ms(bt), ms(b2), ratio(bt, o), ratio(b2, o),
-                 ms(ob), ratio(ob, o), "same" if same(o, bt) == "same" and same(o, b2) == "same" else "DIFFERS"])
-table("(d) the broadphase alone: the pairs of a shooter and a target whose swept bounds overlap",
-      ["N", "ours", "btDbvt", "b2DynamicTree", "vs Bullet", "vs Box2D", "base", "base / ours", "pairs"], rows)
+peers_table("BM_TriggerVolley", "(d) trigger volleys, one physics step (N members, 5N bullets, N/20 enemies, 20 obstacles)", "hits")
+peers_table("BM_TriggerBroadphase", "(d) the broadphase alone: the pairs of a shooter and a target whose swept bounds overlap", "pairs")
 
 rows = []
 for n_ in [500, 1000, 2000, 4000]:
