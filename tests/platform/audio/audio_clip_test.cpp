@@ -148,6 +148,9 @@ TEST(Wav, MissingFileErrorNamesThePath) {
     EXPECT_FALSE(read);
     EXPECT_NE(read.error.find(path.string()), std::string::npos) << read.error;
     EXPECT_NE(WriteWav(dir.path() / "no-such-dir" / "x.wav", AudioClip("x", 8000, {0.0f})), std::nullopt);
+    // A folder by the clip's name opens as a stream but is no file (a fuzzed scene found it).
+    std::filesystem::create_directory(dir.path() / "Folder.wav");
+    EXPECT_FALSE(ReadWav(dir.path() / "Folder.wav"));
 }
 
 }  // namespace
