@@ -52,6 +52,9 @@ TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
 // The frame that opens the popup (the save, the level's records) and the bot's own work are
 // counted apart: they are the level's end and the test's player, not its play.
 TEST_F(SteadyPlayTest, AWholeBotPlayedLevelAllocatesAlmostNothingAfterItsLoad) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the figure is the desktop standard library's; the web's allocates elsewhere";
+#endif
     RunOptions o = Options(120);
     o.level = 6;
     GameApp app(o);
