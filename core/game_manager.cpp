@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/bullet_system.h"
 #include "core/database.h"
 #include "core/death_effects.h"
 #include "core/scr_pool.h"
@@ -46,6 +47,9 @@ void WarmPools(const GameManager& gm) {
     SCR_Pool::Warm(Resources::Load("Prefabs/3D/Shoot/Bullet Enemy"), kWarmEnemyBullets);
     SCR_Pool::Warm(gm.fx_splatter, std::min(kWarmDecals, gm.maxSplatters));
     SCR_Pool::Warm(gm.fx_blood_blue, kWarmBursts);
+    // Its two hooks are the only ones of their kinds, so installing it before the first shot
+    // moves nothing in the frame.
+    BulletSystem::Of(World::Current()).Reserve(kWarmBullets + kWarmEnemyBullets);
     World::Current().ReserveRoutines(kWarmRoutines);
     World::Current().tweens().Reserve(kWarmTweens);
     // Only where steering already runs: installing it here would move its place in the frame.
