@@ -8,6 +8,7 @@
 #include "core/death_effects.h"
 #include "core/scr_pool.h"
 #include "platform/nav/nav_system.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/sys/console.h"
@@ -65,6 +66,8 @@ void WarmPools(const GameManager& gm) {
         }
     }
     World::Current().ReserveComponents(held);
+    Renderer::Reserve(held);
+    death_effects::ReserveSplatters(gm.maxSplatters);
     // Every burst and decal is parented to the effects' parent when first shown.
     if (Transform* fx = gm.tfFX.get()) {
         fx->ReserveChildren(static_cast<std::size_t>(fx->childCount() + 2 * kWarmBursts + kWarmDecals));
