@@ -23,10 +23,15 @@ const AdFormatSettings& AdSettings::For(AdFormat format) const {
 LocalAds::LocalAds(MainThreadQueue& queue, AdSettings settings, std::uint64_t seed, std::function<bool()> reachable)
     : queue_(queue), settings_(std::move(settings)), random_(seed), reachable_(std::move(reachable)) {
     const AdAccount& account = settings_.account;
-    units_.emplace(account.interstitialUnit, Unit{.format = AdFormat::Interstitial});
-    units_.emplace(account.startInterstitialUnit, Unit{.format = AdFormat::Interstitial});
-    units_.emplace(account.rewardedUnit, Unit{.format = AdFormat::Rewarded});
-    units_.emplace(account.bannerUnit, Unit{.format = AdFormat::Banner});
+    const auto unitOf = [](AdFormat format) {
+        Unit unit;
+        unit.format = format;
+        return unit;
+    };
+    units_.emplace(account.interstitialUnit, unitOf(AdFormat::Interstitial));
+    units_.emplace(account.startInterstitialUnit, unitOf(AdFormat::Interstitial));
+    units_.emplace(account.rewardedUnit, unitOf(AdFormat::Rewarded));
+    units_.emplace(account.bannerUnit, unitOf(AdFormat::Banner));
     for (auto& [id, unit] : units_) unit.id = id;
     std::map<std::string, BannerState, std::less<>> banner;
     banner.try_emplace(account.bannerUnit);
