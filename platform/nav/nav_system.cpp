@@ -104,20 +104,21 @@ void NavSystem::Remove(NavAgent& agent) {
     agent.slot_ = -1;
 }
 
+// Three more of each, so that four candidates can be read from the last one on.
 void NavSystem::Binned::resize(std::size_t n) {
-    x.resize(n);
-    z.resize(n);
-    radius.resize(n);
-    cell.resize(n);
-    index.resize(n);
+    x.resize(n + 3);
+    z.resize(n + 3);
+    radius.resize(n + 3);
+    cell.resize(n + 3);
+    index.resize(n + 3);
 }
 
 void NavSystem::Binned::reserve(std::size_t n) {
-    x.reserve(n);
-    z.reserve(n);
-    radius.reserve(n);
-    cell.reserve(n);
-    index.reserve(n);
+    x.reserve(n + 3);
+    z.reserve(n + 3);
+    radius.reserve(n + 3);
+    cell.reserve(n + 3);
+    index.reserve(n + 3);
 }
 
 void NavSystem::Reserve(std::size_t agents) {
@@ -223,27 +224,32 @@ std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_
     const __m128 pr = _mm_set1_ps(radius);
     const __m128 kr = _mm_set1_ps(kReach);
     const __m128i pi = _mm_set1_epi32(static_cast<int>(i));  // agent counts stay far below 2^31
-    for (; k + 4 <= end; k += 4) {
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    for (; k < end; k += 4) {
         const __m128 reach = _mm_mul_ps(_mm_add_ps(pr, _mm_loadu_ps(br + k)), kr);
         const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(bx + k));
         const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(bz + k));
         const __m128 dd = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
         const __m128 near = _mm_cmplt_ps(dd, _mm_mul_ps(reach, reach));
         const __m128i after = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bi + k)), pi);
-        auto mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(near, _mm_castsi128_ps(after))));
+        // The last four may run past the end: those lanes are left out.
+        const __m128i inside = _mm_cmplt_epi32(lanes, _mm_set1_epi32(static_cast<int>(end - k)));
+        const __m128 keep = _mm_and_ps(near, _mm_castsi128_ps(_mm_and_si128(after, inside)));
+        auto mask = static_cast<unsigned>(_mm_movemask_ps(keep));
         while (mask != 0) {
             const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
             out[count++] = {i, bi[k + lane]};
             mask &= mask - 1;
         }
     }
-#endif
+#else
     for (; k < end; ++k) {
         const float reach = (radius + br[k]) * kReach;
         const Vec2 d = position - Vec2(bx[k], bz[k]);
         out[count] = {i, bi[k]};
         count += static_cast<std::size_t>((bi[k] > i) & (glm::dot(d, d) < reach * reach));
     }
+#endif
     return count;
 }
 
@@ -321,6 +327,8 @@ void NavSystem::Push() {
     // Each pair's push depends on nothing but the pair, so four are worked out at once where the
     // processor can (the same operations, so the same bits); they are summed in pair order.
     const std::size_t n = pairs_.size();
+    // Room for as many as the pairs have room for, so the two grow together.
+    if (away_.capacity() < pairs_.capacity()) away_.reserve(pairs_.capacity());
     away_.resize(n);
     std::size_t k = 0;
 #if defined(__SSE2__)
@@ -405,7 +413,14 @@ void NavSystem::Step(float dt) {
     if (!(dt > 0.0f)) return;
     moving_.clear();
     float largest = 0.0f;
-    for (NavAgent* agent : agents_) {
+    // Agents and their transforms lie scattered over the heap: each walk over them asks for
+    // the ones a few places ahead, so it does not wait on each in turn.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t slots = agents_.size();
+    for (std::size_t s = 0; s < slots; ++s) {
+        if (s + 2 * kAhead < slots && agents_[s + 2 * kAhead]) __builtin_prefetch(agents_[s + 2 * kAhead]);
+        if (s + kAhead < slots && agents_[s + kAhead]) __builtin_prefetch(&agents_[s + kAhead]->transform());
+        NavAgent* agent = agents_[s];
         if (!agent) continue;
         const Vec3 p = agent->transform().position();
         const float r = std::max(agent->radius, 0.01f);
@@ -448,7 +463,9 @@ void NavSystem::Step(float dt) {
 
     Relax();
 
-    for (const Moving& m : moving_) {
+    for (std::size_t i = 0; i < moving_.size(); ++i) {
+        if (i + kAhead < moving_.size()) __builtin_prefetch(&moving_[i + kAhead].agent->transform());
+        const Moving& m = moving_[i];
         NavAgent& agent = *m.agent;
         // Velocity is the steered one, less what neighbours blocked; being shoved is not
         // walking, so a push adds nothing.
