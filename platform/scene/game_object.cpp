@@ -115,8 +115,11 @@ std::uint32_t Transform::TellSubtree() {
     }
     if (watchersBelow_ != 0) {
         std::uint32_t below = 0;
-        for (GameObject* child : children_) {
-            Transform& c = child->transform_;
+        const std::size_t n = children_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // A crowd's members lie scattered over the heap: ask for one a few places ahead.
+            if (i + 8 < n) __builtin_prefetch(&children_[i + 8]->transform_);
+            Transform& c = children_[i]->transform_;
             if (c.watched_ || c.watchersBelow_ != 0) below += c.TellSubtree();
         }
         watchersBelow_ -= below;
