@@ -192,10 +192,11 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
             const std::size_t column = static_cast<std::size_t>(x) * height;
             candidates += bucketStart_[column + z1 + 1] - bucketStart_[column + z0];
         }
-        if (pairs_.size() < count + candidates) {
+        // Three more: four candidates are written at a time, from the last one on.
+        const std::size_t room = count + candidates + 3;
+        if (pairs_.size() < room) {
             // What the last frame cut off is still there to take back; past it, room doubles.
-            if (pairs_.capacity() < count + candidates)
-                pairs_.reserve(std::max(2 * pairs_.capacity(), count + candidates));
+            if (pairs_.capacity() < room) pairs_.reserve(std::max(2 * pairs_.capacity(), room));
             pairs_.resize(pairs_.capacity());
         }
         for (std::int32_t x = x0; x <= x1; ++x) {
@@ -235,11 +236,10 @@ std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_
         // The last four may run past the end: those lanes are left out.
         const __m128i inside = _mm_cmplt_epi32(lanes, _mm_set1_epi32(static_cast<int>(end - k)));
         const __m128 keep = _mm_and_ps(near, _mm_castsi128_ps(_mm_and_si128(after, inside)));
-        auto mask = static_cast<unsigned>(_mm_movemask_ps(keep));
-        while (mask != 0) {
-            const auto lane = static_cast<std::size_t>(__builtin_ctz(mask));
-            out[count++] = {i, bi[k + lane]};
-            mask &= mask - 1;
+        const auto mask = static_cast<unsigned>(_mm_movemask_ps(keep));
+        for (unsigned lane = 0; lane < 4; ++lane) {
+            out[count] = {i, bi[k + lane]};
+            count += (mask >> lane) & 1u;
         }
     }
 #else
