@@ -80,7 +80,18 @@ void BulletSystem::Move() {
     // walk would find over.
     due_.clear();
     nextDue_ = 0;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    // The transforms and controllers lie scattered over the heap: ask for them a few bullets
+    // ahead, so the walk does not wait on each in turn.
+    constexpr std::uint32_t kAhead = 8;
+    const auto n = static_cast<std::uint32_t>(slots_.size());
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Bullet& ahead = slots_[i + kAhead];
+            if (ahead.controller) {
+                __builtin_prefetch(ahead.transform);
+                __builtin_prefetch(&ahead.controller->dir);
+            }
+        }
         Bullet& b = slots_[i];
         const BulletController* c = b.controller;
         if (!c) continue;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/nav/nav_agent.h"
 #include "platform/scene/world.h"
 
@@ -100,6 +104,23 @@ void NavSystem::Remove(NavAgent& agent) {
     agent.slot_ = -1;
 }
 
+// Three more of each, so that four candidates can be read from the last one on.
+void NavSystem::Binned::resize(std::size_t n) {
+    x.resize(n + 3);
+    z.resize(n + 3);
+    radius.resize(n + 3);
+    cell.resize(n + 3);
+    index.resize(n + 3);
+}
+
+void NavSystem::Binned::reserve(std::size_t n) {
+    x.reserve(n + 3);
+    z.reserve(n + 3);
+    radius.reserve(n + 3);
+    cell.reserve(n + 3);
+    index.reserve(n + 3);
+}
+
 void NavSystem::Reserve(std::size_t agents) {
     agents_.reserve(agents);
     freeSlots_.reserve(agents);
@@ -109,6 +130,7 @@ void NavSystem::Reserve(std::size_t agents) {
     bucketStart_.reserve(4 * agents + 1);  // a power of two of at least twice the agents
     binned_.reserve(agents);
     pairs_.reserve(16 * agents);
+    away_.reserve(16 * agents);
     push_.reserve(agents);
     cellX_.reserve(agents);
     cellZ_.reserve(agents);
@@ -157,15 +179,10 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
     BinBySlot(cellOf_, cells);
 
     // By first agent, then neighbour cell (x, then z), then second agent, as the buckets give.
-    // Every candidate is written and only a pair counted: a packed crowd has several times
-    // more candidates than pairs, and which ones pair is too irregular for branches.
     std::size_t count = 0;
-    const Binned* const all = binned_.data();
     const auto lastColumn = static_cast<std::int32_t>(width) - 1;
     const auto lastRow = static_cast<std::int32_t>(height) - 1;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Vec2 position = moving_[i].position;
-        const float radius = moving_[i].radius;
         const std::int32_t cx = cellX_[i] - minX;
         const std::int32_t cz = cellZ_[i] - minZ;
         const auto z0 = static_cast<std::size_t>(std::max(cz - 1, 0));
@@ -177,26 +194,65 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
             const std::size_t column = static_cast<std::size_t>(x) * height;
             candidates += bucketStart_[column + z1 + 1] - bucketStart_[column + z0];
         }
-        if (pairs_.size() < count + candidates) {
+        // Three more: four candidates are written at a time, from the last one on.
+        const std::size_t room = count + candidates + 3;
+        if (pairs_.size() < room) {
             // What the last frame cut off is still there to take back; past it, room doubles.
-            if (pairs_.capacity() < count + candidates)
-                pairs_.reserve(std::max(2 * pairs_.capacity(), count + candidates));
+            if (pairs_.capacity() < room) pairs_.reserve(std::max(2 * pairs_.capacity(), room));
             pairs_.resize(pairs_.capacity());
         }
-        Pair* const out = pairs_.data();
         for (std::int32_t x = x0; x <= x1; ++x) {
             const std::size_t column = static_cast<std::size_t>(x) * height;
-            const Binned* at = all + bucketStart_[column + z0];
-            const Binned* const last = all + bucketStart_[column + z1 + 1];
-            for (; at < last; ++at) {
-                const float reach = (radius + at->radius) * kReach;
-                const Vec2 d = position - at->position;
-                out[count] = {i, at->index};
-                count += static_cast<std::size_t>((at->index > i) & (glm::dot(d, d) < reach * reach));
-            }
+            count = Candidates(i, bucketStart_[column + z0], bucketStart_[column + z1 + 1], count);
         }
     }
     pairs_.resize(count);
+}
+
+std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_t end, std::size_t count) {
+    // Every candidate is written and only a pair counted: a packed crowd has several times more
+    // candidates than pairs, and which ones pair is too irregular for branches. Four at a time
+    // where the processor can: the same operations on each, so the same pairs.
+    const Vec2 position = moving_[i].position;
+    const float radius = moving_[i].radius;
+    const float* const bx = binned_.x.data();
+    const float* const bz = binned_.z.data();
+    const float* const br = binned_.radius.data();
+    const std::uint32_t* const bi = binned_.index.data();
+    Pair* const out = pairs_.data();
+    std::size_t k = begin;
+#if defined(__SSE2__)
+    const __m128 px = _mm_set1_ps(position.x);
+    const __m128 pz = _mm_set1_ps(position.y);
+    const __m128 pr = _mm_set1_ps(radius);
+    const __m128 kr = _mm_set1_ps(kReach);
+    const __m128i pi = _mm_set1_epi32(static_cast<int>(i));  // agent counts stay far below 2^31
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    for (; k < end; k += 4) {
+        const __m128 reach = _mm_mul_ps(_mm_add_ps(pr, _mm_loadu_ps(br + k)), kr);
+        const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(bx + k));
+        const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(bz + k));
+        const __m128 dd = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+        const __m128 near = _mm_cmplt_ps(dd, _mm_mul_ps(reach, reach));
+        const __m128i after = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bi + k)), pi);
+        // The last four may run past the end: those lanes are left out.
+        const __m128i inside = _mm_cmplt_epi32(lanes, _mm_set1_epi32(static_cast<int>(end - k)));
+        const __m128 keep = _mm_and_ps(near, _mm_castsi128_ps(_mm_and_si128(after, inside)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_ps(keep));
+        for (unsigned lane = 0; lane < 4; ++lane) {
+            out[count] = {i, bi[k + lane]};
+            count += (mask >> lane) & 1u;
+        }
+    }
+#else
+    for (; k < end; ++k) {
+        const float reach = (radius + br[k]) * kReach;
+        const Vec2 d = position - Vec2(bx[k], bz[k]);
+        out[count] = {i, bi[k]};
+        count += static_cast<std::size_t>((bi[k] > i) & (glm::dot(d, d) < reach * reach));
+    }
+#endif
+    return count;
 }
 
 void NavSystem::BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t slots) {
@@ -213,7 +269,12 @@ void NavSystem::BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t 
     }
     binned_.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        binned_[bucketStart_[slotOf[i]]++] = {moving_[i].position, moving_[i].radius, cellOf_[i], i};
+        const std::uint32_t at = bucketStart_[slotOf[i]]++;
+        binned_.x[at] = moving_[i].position.x;
+        binned_.z[at] = moving_[i].position.y;
+        binned_.radius[at] = moving_[i].radius;
+        binned_.cell[at] = cellOf_[i];
+        binned_.index[at] = i;
     }
     // Now bucketStart_[s] is where slot s ends; shift back so it is where it begins.
     for (std::size_t s = slots; s > 0; --s) bucketStart_[s] = bucketStart_[s - 1];
@@ -237,7 +298,7 @@ void NavSystem::FindNeighboursInBuckets() {
     // Pairs come out by first agent, then neighbour cell, then second agent: the order the
     // pushes are summed in, so it must not change.
     pairs_.clear();
-    const Binned* const all = binned_.data();
+    const std::uint32_t* const index = binned_.index.data();
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t own = cellOf_[i];
         const Vec2 position = moving_[i].position;
@@ -250,18 +311,103 @@ void NavSystem::FindNeighboursInBuckets() {
                     CellId(std::clamp(cx + dx, -kCellLimit, kCellLimit), std::clamp(cz + dz, -kCellLimit, kCellLimit));
                 if ((dx != 0 || dz != 0) && cell == own) continue;  // clamped onto itself
                 const std::uint32_t b = BucketOf(cell, shift);
-                const Binned* last = all + bucketStart_[b + 1];
+                const std::uint32_t* const last = index + bucketStart_[b + 1];
                 // A bucket holds its agents in order: only those after i pair with it from here.
-                const Binned* at = std::upper_bound(all + bucketStart_[b], last, i,
-                                                    [](std::uint32_t v, const Binned& e) { return v < e.index; });
-                for (; at < last; ++at) {
-                    if (at->cell != cell) continue;
-                    const float reach = (radius + at->radius) * kReach;
-                    const Vec2 d = position - at->position;
-                    if (glm::dot(d, d) < reach * reach) pairs_.push_back({i, at->index});
+                for (const std::uint32_t* at = std::upper_bound(index + bucketStart_[b], last, i); at < last; ++at) {
+                    const auto k = static_cast<std::size_t>(at - index);
+                    if (binned_.cell[k] != cell) continue;
+                    const float reach = (radius + binned_.radius[k]) * kReach;
+                    const Vec2 d = position - Vec2(binned_.x[k], binned_.z[k]);
+                    if (glm::dot(d, d) < reach * reach) pairs_.push_back({i, *at});
                 }
             }
         }
+    }
+}
+
+void NavSystem::Push() {
+    // Each pair's push depends on nothing but the pair, so four are worked out at once where the
+    // processor can (the same operations, so the same bits); they are summed in pair order.
+    const std::size_t n = pairs_.size();
+    // Room for as many as the pairs have room for, so the two grow together.
+    if (away_.capacity() < pairs_.capacity()) away_.reserve(pairs_.capacity());
+    away_.resize(n);
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const Pair* const pairs = pairs_.data();
+    const Moving* const m = moving_.data();
+    const __m128 kr = _mm_set1_ps(kReach);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 tiny = _mm_set1_ps(1e-5f);
+    for (; k + 4 <= n; k += 4) {
+        const Moving& a0 = m[pairs[k].a];
+        const Moving& a1 = m[pairs[k + 1].a];
+        const Moving& a2 = m[pairs[k + 2].a];
+        const Moving& a3 = m[pairs[k + 3].a];
+        const Moving& b0 = m[pairs[k].b];
+        const Moving& b1 = m[pairs[k + 1].b];
+        const Moving& b2 = m[pairs[k + 2].b];
+        const Moving& b3 = m[pairs[k + 3].b];
+        const __m128 dx = _mm_sub_ps(_mm_setr_ps(a0.position.x, a1.position.x, a2.position.x, a3.position.x),
+                                     _mm_setr_ps(b0.position.x, b1.position.x, b2.position.x, b3.position.x));
+        const __m128 dz = _mm_sub_ps(_mm_setr_ps(a0.position.y, a1.position.y, a2.position.y, a3.position.y),
+                                     _mm_setr_ps(b0.position.y, b1.position.y, b2.position.y, b3.position.y));
+        const __m128 reach = _mm_mul_ps(_mm_add_ps(_mm_setr_ps(a0.radius, a1.radius, a2.radius, a3.radius),
+                                                   _mm_setr_ps(b0.radius, b1.radius, b2.radius, b3.radius)),
+                                        kr);
+        const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+        const __m128 share = _mm_sub_ps(one, _mm_div_ps(distance, reach));
+        alignas(16) float ax[4], az[4];
+        _mm_store_ps(ax, _mm_mul_ps(_mm_div_ps(dx, distance), share));
+        _mm_store_ps(az, _mm_mul_ps(_mm_div_ps(dz, distance), share));
+        for (std::size_t l = 0; l < 4; ++l) away_[k + l] = {ax[l], az[l]};
+        // Agents on the same spot take the fixed way apart.
+        if (_mm_movemask_ps(_mm_cmpgt_ps(distance, tiny)) != 0xF) {
+            alignas(16) float dist[4], share4[4];
+            _mm_store_ps(dist, distance);
+            _mm_store_ps(share4, share);
+            for (std::size_t l = 0; l < 4; ++l) {
+                const Pair& pair = pairs[k + l];
+                const Vec2 d = m[pair.a].position - m[pair.b].position;
+                away_[k + l] = Apart(d, dist[l], pair.a, pair.b) * share4[l];
+            }
+        }
+    }
+#endif
+    for (; k < n; ++k) {
+        const Pair& pair = pairs_[k];
+        const Moving& a = moving_[pair.a];
+        const Moving& b = moving_[pair.b];
+        const Vec2 d = a.position - b.position;
+        const float distance = std::sqrt(glm::dot(d, d));
+        const float reach = (a.radius + b.radius) * kReach;
+        away_[k] = Apart(d, distance, pair.a, pair.b) * (1.0f - distance / reach);
+    }
+    push_.assign(moving_.size(), Vec2(0.0f));
+    for (std::size_t p = 0; p < n; ++p) {
+        push_[pairs_[p].a] += away_[p];
+        push_[pairs_[p].b] -= away_[p];
+    }
+}
+
+void NavSystem::Relax() {
+    // One pass: overlapping pairs move apart, half the overlap each. Each pair sees what the
+    // pairs before it moved, so it goes one by one; a pair clearly apart is passed over before
+    // the square root: past (1 + 2^-16) times the least distance squared, the rounded root
+    // cannot fall below the least distance.
+    constexpr float kClearly = 1.0f + 1.0f / 65536.0f;
+    for (const Pair& pair : pairs_) {
+        Moving& a = moving_[pair.a];
+        Moving& b = moving_[pair.b];
+        const Vec2 d = a.next - b.next;
+        const float dd = glm::dot(d, d);
+        const float least = a.radius + b.radius;
+        if (dd >= least * least * kClearly) continue;
+        const float distance = std::sqrt(dd);
+        if (distance >= least) continue;
+        const Vec2 fix = Apart(d, distance, pair.a, pair.b) * (0.5f * (least - distance));
+        a.next += fix;
+        b.next -= fix;
     }
 }
 
@@ -269,7 +415,14 @@ void NavSystem::Step(float dt) {
     if (!(dt > 0.0f)) return;
     moving_.clear();
     float largest = 0.0f;
-    for (NavAgent* agent : agents_) {
+    // Agents and their transforms lie scattered over the heap: each walk over them asks for
+    // the ones a few places ahead, so it does not wait on each in turn.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t slots = agents_.size();
+    for (std::size_t s = 0; s < slots; ++s) {
+        if (s + 2 * kAhead < slots && agents_[s + 2 * kAhead]) __builtin_prefetch(agents_[s + 2 * kAhead]);
+        if (s + kAhead < slots && agents_[s + kAhead]) __builtin_prefetch(&agents_[s + kAhead]->transform());
+        NavAgent* agent = agents_[s];
         if (!agent) continue;
         const Vec3 p = agent->transform().position();
         const float r = std::max(agent->radius, 0.01f);
@@ -281,17 +434,7 @@ void NavSystem::Step(float dt) {
     cellSize_ = 2.0f * largest * kReach;
     FindNeighbours();
 
-    push_.assign(moving_.size(), Vec2(0.0f));
-    for (const Pair& pair : pairs_) {
-        const Moving& a = moving_[pair.a];
-        const Moving& b = moving_[pair.b];
-        const Vec2 d = a.position - b.position;
-        const float distance = std::sqrt(glm::dot(d, d));
-        const float reach = (a.radius + b.radius) * kReach;
-        const Vec2 away = Apart(d, distance, pair.a, pair.b) * (1.0f - distance / reach);
-        push_[pair.a] += away;
-        push_[pair.b] -= away;
-    }
+    Push();
 
     for (std::size_t i = 0; i < moving_.size(); ++i) {
         Moving& m = moving_[i];
@@ -320,20 +463,11 @@ void NavSystem::Step(float dt) {
         m.next = m.position + steered * dt;
     }
 
-    // One relaxation pass: overlapping pairs move apart, half the overlap each.
-    for (const Pair& pair : pairs_) {
-        Moving& a = moving_[pair.a];
-        Moving& b = moving_[pair.b];
-        const Vec2 d = a.next - b.next;
-        const float distance = std::sqrt(glm::dot(d, d));
-        const float least = a.radius + b.radius;
-        if (distance >= least) continue;
-        const Vec2 fix = Apart(d, distance, pair.a, pair.b) * (0.5f * (least - distance));
-        a.next += fix;
-        b.next -= fix;
-    }
+    Relax();
 
-    for (const Moving& m : moving_) {
+    for (std::size_t i = 0; i < moving_.size(); ++i) {
+        if (i + kAhead < moving_.size()) __builtin_prefetch(&moving_[i + kAhead].agent->transform());
+        const Moving& m = moving_[i];
         NavAgent& agent = *m.agent;
         // Velocity is the steered one, less what neighbours blocked; being shoved is not
         // walking, so a push adds nothing.
@@ -353,7 +487,9 @@ void NavSystem::Step(float dt) {
         if (!agent.updateRotation || speedSq <= threshold * threshold) continue;
         const Vec3 euler = t.eulerAngles();
         const float want = std::atan2(moved.x, moved.y) * kRadToDeg;
-        const float turn = std::remainder(want - euler.y, 360.0f);
+        // remainder is exact and gives back any value within half a turn as it is.
+        const float off = want - euler.y;
+        const float turn = std::abs(off) <= 180.0f ? off : std::remainder(off, 360.0f);
         const float most = std::max(agent.angularSpeed, 0.0f) * dt;
         t.SetEulerAngles({euler.x, euler.y + std::clamp(turn, -most, most), euler.z});
     }

@@ -53,13 +53,15 @@ private:
     struct Pair {
         std::uint32_t a, b;
     };
-    // An agent as the neighbour search reads it, stored in bucket order so a bucket's agents
-    // lie side by side (in agent order within each bucket).
+    // The agents as the neighbour search reads them, in bucket order so a bucket's agents lie
+    // side by side (in agent order within each bucket), one array per field so that four
+    // candidates are tested at once.
     struct Binned {
-        Vec2 position;
-        float radius;
-        std::uint32_t cell;   // in the dense grid, or the packed cell id in the buckets
-        std::uint32_t index;  // in moving_
+        std::vector<float> x, z, radius;
+        std::vector<std::uint32_t> cell;   // in the dense grid, or the packed cell id in the buckets
+        std::vector<std::uint32_t> index;  // in moving_
+        void resize(std::size_t n);
+        void reserve(std::size_t n);
     };
 
     void Add(NavAgent& agent);
@@ -68,6 +70,10 @@ private:
     void FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::size_t width, std::size_t height);
     void FindNeighboursInBuckets();
     void BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t slots);
+    // Appends {i, j} for each agent j of binned_ [begin, end) after agent i and within reach of it.
+    std::size_t Candidates(std::uint32_t i, std::size_t begin, std::size_t end, std::size_t count);
+    void Push();
+    void Relax();
 
     std::vector<NavAgent*> agents_;  // by slot; null where free
     std::vector<std::uint32_t> freeSlots_;
@@ -77,8 +83,9 @@ private:
     std::vector<std::uint32_t> cellOf_;
     std::vector<std::uint32_t> bucketOf_;  // the hashed bucket of each agent's cell
     std::vector<std::uint32_t> bucketStart_;
-    std::vector<Binned> binned_;
+    Binned binned_;
     std::vector<Pair> pairs_;
+    std::vector<Vec2> away_;  // each pair's push, before they are summed in pair order
     std::vector<Vec2> push_;
     float cellSize_ = 1.0f;
 };

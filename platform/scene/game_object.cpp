@@ -15,17 +15,30 @@ constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kRadToDeg = 57.29577951308232f;
 
 float Wrap360(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
+    // fmod is exact and gives back any value within one turn as it is.
+    float d = degrees > -360.0f && degrees < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (d < 0.0f) d += 360.0f;
     if (d >= 359.9999f) d = 0.0f;
     return d;
 }
+
+// glm::angleAxis, without the sine and cosine of a zero angle: sin(±0) is ±0 and cos(±0) is 1,
+// exactly, and most turns are about y alone.
+Quat AngleAxis(float radians, Vec3 axis) {
+    const float half = radians * 0.5f;
+    if (half == 0.0f) return Quat(1.0f, axis * half);
+    return Quat(std::cos(half), axis * std::sin(half));
+}
+
+// atan2(±0, x) is ±0 for any x > 0, exactly.
+float Atan2(float y, float x) { return y == 0.0f && x > 0.0f ? y : std::atan2(y, x); }
+
 }  // namespace
 
 Quat EulerToQuat(Vec3 degrees) {
-    const Quat qx = glm::angleAxis(degrees.x * kDegToRad, Vec3(1, 0, 0));
-    const Quat qy = glm::angleAxis(degrees.y * kDegToRad, Vec3(0, 1, 0));
-    const Quat qz = glm::angleAxis(degrees.z * kDegToRad, Vec3(0, 0, 1));
+    const Quat qx = AngleAxis(degrees.x * kDegToRad, Vec3(1, 0, 0));
+    const Quat qy = AngleAxis(degrees.y * kDegToRad, Vec3(0, 1, 0));
+    const Quat qz = AngleAxis(degrees.z * kDegToRad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -35,9 +48,10 @@ Vec3 QuatToEuler(Quat q) {
     const float r12 = m[2][1];
     float x, y, z;
     if (std::abs(r12) < 0.99999f) {
-        x = std::asin(std::clamp(-r12, -1.0f, 1.0f));
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        // asin(±0) is ±0.
+        x = r12 == 0.0f ? -r12 : std::asin(std::clamp(-r12, -1.0f, 1.0f));
+        y = Atan2(m[2][0], m[2][2]);
+        z = Atan2(m[0][1], m[1][1]);
     } else {
         // Looking straight up or down: roll folds into yaw.
         x = r12 < 0 ? 1.5707963267948966f : -1.5707963267948966f;
@@ -101,8 +115,11 @@ std::uint32_t Transform::TellSubtree() {
     }
     if (watchersBelow_ != 0) {
         std::uint32_t below = 0;
-        for (GameObject* child : children_) {
-            Transform& c = child->transform_;
+        const std::size_t n = children_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // A crowd's members lie scattered over the heap: ask for one a few places ahead.
+            if (i + 8 < n) __builtin_prefetch(&children_[i + 8]->transform_);
+            Transform& c = children_[i]->transform_;
             if (c.watched_ || c.watchersBelow_ != 0) below += c.TellSubtree();
         }
         watchersBelow_ -= below;
@@ -181,8 +198,7 @@ void Transform::RebuildScale() const {
 
 Mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
+Vec3 Transform::ChildPosition() const {
     const Transform& p = parent_->transform_;
     const std::uint64_t parentStamp = p.stamps_[kMatrix].own;
     const bool mine = (!(stale_ & kMatrixStale) && stamps_[kMatrix].parent == parentStamp) ||
@@ -252,8 +268,6 @@ void Transform::LookAt(Vec3 worldPoint) {
     const float pitch = std::atan2(-d.y, flat) * kRadToDeg;
     SetEulerAngles({Wrap360(pitch), Wrap360(yaw), 0.0f});
 }
-
-Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* target = newParent ? newParent->owner_ : nullptr;

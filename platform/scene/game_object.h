@@ -52,7 +52,7 @@ public:
     }
 
     // World space.
-    [[nodiscard]] Vec3 position() const;
+    [[nodiscard]] Vec3 position() const { return parent_ ? ChildPosition() : localPosition_; }
     void SetPosition(Vec3 world);
     [[nodiscard]] Quat rotation() const;
     void SetRotation(Quat world);
@@ -74,7 +74,7 @@ public:
     [[nodiscard]] bool uprightInWorld() const;
 
     // Hierarchy.
-    [[nodiscard]] Transform* parent() const;
+    [[nodiscard]] Transform* parent() const;  // defined below GameObject
     // worldPositionStays keeps world position, rotation and scale (as far as they can be kept).
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     [[nodiscard]] int childCount() const { return static_cast<int>(children_.size()); }
@@ -127,6 +127,7 @@ private:
     // Moves this transform under `parent` (nullptr: to the top), as the last child.
     void Link(GameObject* parent);
     void Unlink();
+    [[nodiscard]] Vec3 ChildPosition() const;
     const Mat4& WorldMatrix() const;
     const Mat4& InverseWorldMatrix() const;
     // Rebuild a channel found stale: the rotation's flags above, and on a transform with a
@@ -134,25 +135,27 @@ private:
     void RebuildRotation() const;
     void RebuildScale() const;
 
-    GameObject* owner_;
+    // What a frame reads of thousands of transforms (parent, local values, flags, stamps, the
+    // cached position and scale) comes first and together, so each costs few cache lines.
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f};
-    Vec3 localEuler_{0.0f};
-    Vec3 localScale_{1.0f};
-    Quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};  // EulerToQuat(localEuler_): the angles are what is kept
     mutable std::uint8_t stale_ = kAllStale;
     bool watched_ = false;
     mutable bool unrotated_ = true;  // with the world rotation
     mutable bool upright_ = true;
+    Quat localQuat_{1.0f, 0.0f, 0.0f, 0.0f};  // EulerToQuat(localEuler_): the angles are what is kept
+    Vec3 localScale_{1.0f};
     std::uint32_t watchersBelow_ = 0;  // watched transforms below this one
     mutable Stamps stamps_[kChannels];
     mutable std::uint64_t positionParentStamp_ = 0;  // the parent's matrix stamp the position was worked out from
-    mutable std::uint64_t inverseStamp_ = 0;         // the matrix stamp the inverse belongs to; 0: none
-    mutable Mat4 world_{1.0f};                       // its last column may be fresh while the rest is not
-    mutable Mat4 inverseWorld_{1.0f};
+    mutable Vec3 worldScale_{1.0f};                  // for a transform with a parent
+    Vec3 localEuler_{0.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // for a transform with a parent
-    mutable Vec3 worldScale_{1.0f};                       // for a transform with a parent
+    mutable Mat4 world_{1.0f};                            // its last column may be fresh while the rest is not
+    GameObject* owner_;
+    std::vector<GameObject*> children_;
+    mutable std::uint64_t inverseStamp_ = 0;  // the matrix stamp the inverse belongs to; 0: none
+    mutable Mat4 inverseWorld_{1.0f};
 };
 
 // Converts between Euler degrees (Z, then X, then Y) and quaternions.
@@ -237,6 +240,8 @@ inline bool Transform::Fresh(Channel channel) const {
         t = &p;
     }
 }
+
+inline Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
 
 inline Quat Transform::rotation() const {
     if (!parent_) return localQuat_;

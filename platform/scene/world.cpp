@@ -384,6 +384,9 @@ template <class F>
 void World::RunPhase(std::vector<Component*>& list, F&& call) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // Components lie scattered over the heap: ask for one a few places ahead, so the walk
+        // does not wait on each in turn.
+        if (i + kWalkAhead < n) __builtin_prefetch(list[i + kWalkAhead]);
         Component* c = list[i];
         if (!c || !c->started_ || !c->enableNotified_) continue;
         call(*c);
@@ -541,6 +544,7 @@ void World::ResumeRoutines() {
     std::uint64_t mark = walkHooks_.empty() ? kWalkEnd : WalkTo(0);
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kWalkAhead < n) __builtin_prefetch(routines_[i + kWalkAhead]);
         Routine::promise_type* p = routines_[i];
         if (!p) continue;
         if (p->id >= mark) {

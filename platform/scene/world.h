@@ -161,6 +161,7 @@ private:
         std::uint32_t generation = 0;  // of the object in it; 0 while empty
     };
     static constexpr double kWaitSlack = 1e-9;
+    static constexpr std::size_t kWalkAhead = 8;  // how far ahead a walk over a list prefetches
     struct WalkHook {
         RoutineWalkHook hook;
         std::uint64_t mark;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -267,6 +268,68 @@ TEST(TransformTest, EulerAnglesRoundTripThroughQuaternions) {
     t.LookAt({10, 0, 10});
     EXPECT_NEAR(t.eulerAngles().y, 45.0f, 1e-3f);
     ExpectNear(t.forward(), glm::normalize(Vec3(1, 0, 1)));
+}
+
+// The conversions as plainly written, every sine and arc taken: the ones in use skip those
+// whose result is exact (a zero angle, a zero arc), and must give the very same bits.
+Quat PlainEulerToQuat(Vec3 degrees) {
+    constexpr float kDegToRad = 0.017453292519943295f;
+    const Quat qx = glm::angleAxis(degrees.x * kDegToRad, Vec3(1, 0, 0));
+    const Quat qy = glm::angleAxis(degrees.y * kDegToRad, Vec3(0, 1, 0));
+    const Quat qz = glm::angleAxis(degrees.z * kDegToRad, Vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+Vec3 PlainQuatToEuler(Quat q) {
+    constexpr float kRadToDeg = 57.29577951308232f;
+    auto wrap = [](float degrees) {
+        float d = std::fmod(degrees, 360.0f);
+        if (d < 0.0f) d += 360.0f;
+        if (d >= 359.9999f) d = 0.0f;
+        return d;
+    };
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float r12 = m[2][1];
+    float x, y, z;
+    if (std::abs(r12) < 0.99999f) {
+        x = std::asin(std::clamp(-r12, -1.0f, 1.0f));
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        x = r12 < 0 ? 1.5707963267948966f : -1.5707963267948966f;
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {wrap(x * kRadToDeg), wrap(y * kRadToDeg), wrap(z * kRadToDeg)};
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST(TransformTest, EulerConversionsGiveTheBitsOfThePlainFormulas) {
+    // Signed zeros, whole and half turns, the poles, angles past a turn and below zero, and a
+    // sweep of turns about y alone (a crowd member's) and about all three axes.
+    std::vector<float> angles = {0.0f,   -0.0f,   90.0f,  -90.0f,  180.0f, -180.0f, 270.0f, 359.99995f,
+                                 360.0f, -360.0f, 720.5f, -0.001f, 1e-30f, -1e-30f, 45.0f,  89.9999f};
+    for (int i = 0; i < 64; ++i) angles.push_back(-400.0f + 13.37f * static_cast<float>(i));
+    std::vector<Vec3> eulers;
+    for (float a : angles) {
+        for (float b : {0.0f, -0.0f, 30.0f}) {
+            eulers.push_back({b, a, b});
+            eulers.push_back({a, b, -b});
+            eulers.push_back({a, a, b});
+        }
+    }
+    for (Vec3 e : eulers) {
+        const Quat q = EulerToQuat(e);
+        ASSERT_TRUE(SameBits(q, PlainEulerToQuat(e))) << e.x << " " << e.y << " " << e.z;
+        for (Quat r : {q, Quat(-q.w, q.x, -q.y, q.z), Quat(q.w, 0.0f, -0.0f, q.z), Quat(-0.0f, q.x, q.y, -0.0f)}) {
+            ASSERT_TRUE(SameBits(QuatToEuler(r), PlainQuatToEuler(r)))
+                << r.w << " " << r.x << " " << r.y << " " << r.z << " from " << e.x << " " << e.y << " " << e.z;
+        }
+    }
 }
 
 }  // namespace
