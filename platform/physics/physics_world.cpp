@@ -255,8 +255,9 @@ bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& 
     switch (c.kind_) {
         case ShapeKind::Sphere: {
             const Vec3 s = glm::abs(t.localScale());
+            // std::max({x, y, z}) picks as this does, without the list.
             shape = {ShapeKind::Sphere, centre, Vec3(0.0f),
-                     static_cast<const SphereCollider&>(c).radius * std::max({s.x, s.y, s.z})};
+                     static_cast<const SphereCollider&>(c).radius * std::max(std::max(s.x, s.y), s.z)};
             return true;
         }
         case ShapeKind::Capsule: {
@@ -289,28 +290,26 @@ void PhysicsWorld::Read(std::uint32_t slot) {
     b.readAt = stepCount_;
     GameObject& object = c.gameObject();
     Transform& t = object.transform();
-    if (t.parent()) {
-        b.shape = c.worldShape();
-    } else if (!c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, b.shape)) {
-        b.shape = c.worldShape();
-    }
+    WorldShape shape;
+    if (t.parent() || !c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, shape)) shape = c.worldShape();
     t.Watch(slot);
-    b.motion = b.hasPrevious ? b.shape.centre - b.previousCentre : Vec3(0.0f);
-    b.previousCentre = b.shape.centre;
+    const Vec3 motion = b.hasPrevious ? shape.centre - b.previousCentre : Vec3(0.0f);
+    b.shape = shape;
+    b.motion = motion;
+    b.previousCentre = shape.centre;
     b.hasPrevious = true;
     b.object = &object;
     b.trigger = c.isTrigger;
     layers_[slot] = static_cast<std::uint8_t>(object.layer() & 31);
-    Bound(slot);
+    spans_[slot] = grid_.Sweep(shape.centre, shape.extent, shape.radius, motion, bounds_[slot]);
     if (b.swept) ++sweptRead_;
-    b.swept = b.motion != Vec3(0.0f);
+    b.swept = motion != Vec3(0.0f);
     if (b.swept) movingNext_.push_back(slot);
 }
 
 void PhysicsWorld::Bound(std::uint32_t slot) {
-    TriggerGrid::Bounds& box = bounds_[slot];
-    SweptBounds(bodies_[slot].shape, bodies_[slot].motion, box.lo, box.hi);
-    spans_[slot] = grid_.SpanOf(box.lo, box.hi);
+    const Body& b = bodies_[slot];
+    spans_[slot] = grid_.Sweep(b.shape.centre, b.shape.extent, b.shape.radius, b.motion, bounds_[slot]);
 }
 
 void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {

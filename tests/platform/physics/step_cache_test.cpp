@@ -1,6 +1,7 @@
 // The step keeps shapes and bounds between steps: what it reads again, and the cells it
 // computes four at a time, must give what reading everything every step gives.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <utility>
@@ -36,6 +37,37 @@ TEST(TriggerGridTest, SpanOfGivesTheCellOfEachCoordinate) {
                 EXPECT_EQ(grid.Cell(a), static_cast<std::int32_t>(std::floor(a * (1.0f / cell)))) << a;
             }
         }
+    }
+}
+
+// The step bounds a swept shape three lanes at once; it must give SweptBounds' very bits,
+// signed zeros included, and NaN where it gives NaN (a wrong operand order in a min or max
+// changes both). A NaN's sign is left to the compiler, which may swap an addition's operands.
+TEST(TriggerGridTest, SweepGivesSweptBoundsBitForBit) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f, -0.0f, 0.25f, -1.5f, 3.0f, 1e9f, -kInf, kInf, kNan, -kNan};
+    TriggerGrid grid;
+    grid.SetCellSize(0.7f);
+    auto same = [](Vec3 a, Vec3 b) {
+        for (int k = 0; k < 3; ++k) {
+            if (std::isnan(a[k]) != std::isnan(b[k])) return false;
+            if (!std::isnan(a[k]) && std::memcmp(&a[k], &b[k], sizeof(float)) != 0) return false;
+        }
+        return true;
+    };
+    RandomState random(3);
+    auto pick = [&] { return values[random.Range(0, static_cast<int>(std::size(values)))]; };
+    for (int i = 0; i < 5000; ++i) {
+        WorldShape shape{ShapeKind::Capsule, {pick(), pick(), pick()}, {pick(), pick(), pick()}, pick()};
+        const Vec3 motion{pick(), pick(), pick()};
+        Vec3 lo, hi;
+        SweptBounds(shape, motion, lo, hi);
+        TriggerGrid::Bounds box;
+        const TriggerGrid::Span s = grid.Sweep(shape.centre, shape.extent, shape.radius, motion, box);
+        const TriggerGrid::Span expected = grid.SpanOf(lo, hi);
+        ASSERT_TRUE(same(box.lo, lo) && same(box.hi, hi)) << i;
+        ASSERT_EQ(std::memcmp(&s, &expected, sizeof s), 0) << i;
     }
 }
 
