@@ -114,6 +114,14 @@ private:
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&s), f);
         return s;
     }
+    // A box's corners in two registers, in lanes x, y, z (the fourth is left to chance), by two
+    // loads that stay inside it.
+    static void LoadBounds(const Bounds& b, __m128& lo, __m128& hi) {
+        static_assert(sizeof(Bounds) == 6 * sizeof(float));
+        const float* f = &b.lo.x;
+        lo = _mm_loadu_ps(f);
+        hi = _mm_shuffle_ps(_mm_loadu_ps(f + 2), _mm_loadu_ps(f + 2), _MM_SHUFFLE(3, 3, 2, 1));
+    }
 #endif
     // The body's bounds with its packed word and cell in the spare lanes, so a test loads
     // each half of the box at once.
@@ -178,8 +186,8 @@ inline void TriggerGrid::Test(std::uint32_t i, std::uint32_t meet, std::uint32_t
                               std::uint32_t k, std::uint32_t end, std::uint32_t cell, bool checkCell,
                               Pair& pair) const {
 #if defined(__SSE2__)
-    const __m128 ownLo = _mm_setr_ps(own.lo.x, own.lo.y, own.lo.z, 0.0f);
-    const __m128 ownHi = _mm_setr_ps(own.hi.x, own.hi.y, own.hi.z, 0.0f);
+    __m128 ownLo, ownHi;
+    LoadBounds(own, ownLo, ownHi);
 #endif
     for (; k < end; ++k) {
         const CellEntry& e = sorted_[k];
@@ -248,19 +256,37 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, c
                 oversized_.push_back(i);
                 continue;
             }
-            const std::int32_t x0 = std::max(p.x0, minX_), x1 = std::min(p.x1, maxX_);
-            const std::int32_t z0 = std::max(p.z0, minZ_), z1 = std::min(p.z1, maxZ_);
+            // (Compared by value: std::max's references cost a branch each here.)
+            const std::int32_t x0 = p.x0 > minX_ ? p.x0 : minX_, x1 = p.x1 < maxX_ ? p.x1 : maxX_;
+            const std::int32_t z0 = p.z0 > minZ_ ? p.z0 : minZ_, z1 = p.z1 < maxZ_ ? p.z1 : maxZ_;
             if (x0 > x1 || z0 > z1) continue;
             const std::uint32_t meet = meets[layers[i]];
+            // A column's cells are neighbouring slots, so the span's part of it is one run of
+            // entries; each entry's cell says whether it is the span's first row.
+            const std::uint32_t firstRow = CellId(0, p.z0) & 0xFFFFu;
+#if defined(__SSE2__)
+            __m128 ownLo, ownHi;
+            LoadBounds(bounds[i], ownLo, ownHi);
+#endif
             for (std::int32_t x = x0; x <= x1; ++x) {
                 const std::uint32_t column = kFirstColumn * (x == p.x0);
                 const std::uint32_t row =
                     static_cast<std::uint32_t>(x - minX_) * depth_ - static_cast<std::uint32_t>(minZ_);
-                for (std::int32_t z = z0; z <= z1; ++z) {
-                    const std::uint32_t slot = row + static_cast<std::uint32_t>(z);
-                    const std::uint32_t k = slotStart_[slot], end = slotStart_[slot + 1];
-                    if (k == end) continue;
-                    Test(i, meet, column | (kFirstRow * (z == p.z0)), bounds[i], k, end, 0, false, pair);
+                const std::uint32_t end = slotStart_[row + static_cast<std::uint32_t>(z1) + 1];
+                for (std::uint32_t k = slotStart_[row + static_cast<std::uint32_t>(z0)]; k < end; ++k) {
+                    const CellEntry& e = sorted_[k];
+                    const std::uint32_t first = column | (kFirstRow * ((e.cell & 0xFFFFu) == firstRow));
+                    if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
+                    if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
+#if defined(__SSE2__)
+                    const __m128 met =
+                        _mm_and_ps(_mm_cmple_ps(ownLo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), ownHi));
+                    if ((_mm_movemask_ps(met) & 7) != 7) continue;
+#else
+                    if (!Overlap(bounds[i], {Vec3(e.lo[0], e.lo[1], e.lo[2]), Vec3(e.hi[0], e.hi[1], e.hi[2])}))
+                        continue;
+#endif
+                    pair(i, e.packed & kBodyMask);
                 }
             }
         }
