@@ -290,21 +290,32 @@ void PhysicsWorld::Read(std::uint32_t slot) {
     b.readAt = stepCount_;
     GameObject& object = c.gameObject();
     Transform& t = object.transform();
-    WorldShape shape;
-    if (t.parent() || !c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, shape)) shape = c.worldShape();
+    if (t.parent() || !c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, b.shape)) b.shape = c.worldShape();
     t.Watch(slot);
-    const Vec3 motion = b.hasPrevious ? shape.centre - b.previousCentre : Vec3(0.0f);
-    b.shape = shape;
-    b.motion = motion;
-    b.previousCentre = shape.centre;
-    b.hasPrevious = true;
     b.object = &object;
     b.trigger = c.isTrigger;
     layers_[slot] = static_cast<std::uint8_t>(object.layer() & 31);
-    spans_[slot] = grid_.Sweep(shape.centre, shape.extent, shape.radius, motion, bounds_[slot]);
+    bool swept;
+#if defined(__SSE2__)
+    // The motion, the bounds and the cells in lanes, by the operations the scalar steps take.
+    const __m128 centre = TriggerGrid::LoadLanes(b.shape.centre);
+    const __m128 motion =
+        b.hasPrevious ? _mm_sub_ps(centre, TriggerGrid::LoadLanes(b.previousCentre)) : _mm_setzero_ps();
+    TriggerGrid::StoreLanes(motion, b.motion);
+    TriggerGrid::StoreLanes(centre, b.previousCentre);
+    spans_[slot] =
+        grid_.Sweep(centre, TriggerGrid::LoadLanes(b.shape.extent), _mm_set1_ps(b.shape.radius), motion, bounds_[slot]);
+    swept = (_mm_movemask_ps(_mm_cmpneq_ps(motion, _mm_setzero_ps())) & 7) != 0;
+#else
+    b.motion = b.hasPrevious ? b.shape.centre - b.previousCentre : Vec3(0.0f);
+    b.previousCentre = b.shape.centre;
+    Bound(slot);
+    swept = b.motion != Vec3(0.0f);
+#endif
+    b.hasPrevious = true;
     if (b.swept) ++sweptRead_;
-    b.swept = motion != Vec3(0.0f);
-    if (b.swept) movingNext_.push_back(slot);
+    b.swept = swept;
+    if (swept) movingNext_.push_back(slot);
 }
 
 void PhysicsWorld::Bound(std::uint32_t slot) {

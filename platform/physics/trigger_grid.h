@@ -53,23 +53,8 @@ public:
     // operations of geometry.h's SweptBounds, three lanes at once, so the very same bits.
     Span Sweep(Vec3 centre, Vec3 extent, float radius, Vec3 motion, Bounds& box) const {
 #if defined(__SSE2__)
-        const __m128 c = _mm_setr_ps(centre.x, centre.y, centre.z, 0.0f);
-        const __m128 e = _mm_setr_ps(extent.x, extent.y, extent.z, 0.0f);
-        const __m128 start = _mm_sub_ps(c, _mm_setr_ps(motion.x, motion.y, motion.z, 0.0f));
-        // glm::abs is x >= 0 ? x : -x, which keeps -0 (and flips a NaN's sign): not a mask.
-        const __m128 keep = _mm_cmpge_ps(e, _mm_setzero_ps());
-        const __m128 absE = _mm_or_ps(_mm_and_ps(keep, e), _mm_andnot_ps(keep, _mm_xor_ps(e, _mm_set1_ps(-0.0f))));
-        const __m128 reach = _mm_add_ps(absE, _mm_set1_ps(radius));
-        // glm::min(start, c) is c < start ? c : start, which minps(c, start) is, NaN and zeros
-        // included; likewise glm::max(start, c) and maxps(c, start).
-        const __m128 lo = _mm_sub_ps(_mm_min_ps(c, start), reach);
-        const __m128 hi = _mm_add_ps(_mm_max_ps(c, start), reach);
-        alignas(16) float l[4], h[4];
-        _mm_store_ps(l, lo);
-        _mm_store_ps(h, hi);
-        box.lo = Vec3(l[0], l[1], l[2]);
-        box.hi = Vec3(h[0], h[1], h[2]);
-        return SpanOfXZ(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        return Sweep(_mm_setr_ps(centre.x, centre.y, centre.z, 0.0f), _mm_setr_ps(extent.x, extent.y, extent.z, 0.0f),
+                     _mm_set1_ps(radius), _mm_setr_ps(motion.x, motion.y, motion.z, 0.0f), box);
 #else
         const Vec3 reach = glm::abs(extent) + Vec3(radius);
         const Vec3 start = centre - motion;
@@ -78,6 +63,32 @@ public:
         return SpanOf(box.lo, box.hi);
 #endif
     }
+#if defined(__SSE2__)
+    // The same from vectors in lanes x, y, z (and radius in every lane); the fourth lane is
+    // left out of the results.
+    Span Sweep(__m128 c, __m128 e, __m128 radius, __m128 motion, Bounds& box) const {
+        const __m128 start = _mm_sub_ps(c, motion);
+        // glm::abs is x >= 0 ? x : -x, which keeps -0 (and flips a NaN's sign): not a mask.
+        const __m128 keep = _mm_cmpge_ps(e, _mm_setzero_ps());
+        const __m128 absE = _mm_or_ps(_mm_and_ps(keep, e), _mm_andnot_ps(keep, _mm_xor_ps(e, _mm_set1_ps(-0.0f))));
+        const __m128 reach = _mm_add_ps(absE, radius);
+        // glm::min(start, c) is c < start ? c : start, which minps(c, start) is, NaN and zeros
+        // included; likewise glm::max(start, c) and maxps(c, start).
+        const __m128 lo = _mm_sub_ps(_mm_min_ps(c, start), reach);
+        const __m128 hi = _mm_add_ps(_mm_max_ps(c, start), reach);
+        StoreLanes(lo, box.lo);
+        StoreLanes(hi, box.hi);
+        return SpanOfXZ(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+    // Lanes x, y, z into a Vec3, and the other way.
+    static void StoreLanes(__m128 v, Vec3& out) {
+        _mm_storel_pi(reinterpret_cast<__m64*>(&out.x), v);
+        _mm_store_ss(&out.z, _mm_movehl_ps(v, v));
+    }
+    [[nodiscard]] static __m128 LoadLanes(const Vec3& v) {
+        return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)), _mm_load_ss(&v.z));
+    }
+#endif
     [[nodiscard]] std::int32_t Cell(float coordinate) const {
         // floor, clamped; by truncation, as std::floor is a library call on baseline x86-64.
         const float v = coordinate * inverseCellSize_;
