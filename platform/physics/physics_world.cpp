@@ -227,28 +227,7 @@ void PhysicsWorld::QueueForStep(std::uint32_t slot) {
     }
 }
 
-void PhysicsWorld::Refresh() {
-    ++stepCount_;
-    movingNext_.clear();
-    for (const std::uint32_t slot : stepQueue_) {
-        if (entries_[slot].collider && bodies_[slot].stale) Read(slot);
-    }
-    stepQueue_.clear();
-    // Nothing to settle when every collider that moved then was read again (a running crowd).
-    if (sweptRead_ != moving_.size()) {
-        for (const std::uint32_t slot : moving_) {
-            Body& b = bodies_[slot];
-            if (!entries_[slot].collider || b.readAt == stepCount_) continue;
-            b.motion = Vec3(0.0f);
-            b.swept = false;
-            Bound(slot);
-        }
-    }
-    sweptRead_ = 0;
-    moving_.swap(movingNext_);
-}
-
-bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& shape) {
+[[gnu::always_inline]] inline bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& shape) {
     // The same steps as each class's worldShape() takes when nothing is above the transform
     // and the shape has no offset, so the same bits.
     const Vec3 centre = t.localPosition();
@@ -283,7 +262,9 @@ bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& 
     return false;
 }
 
-void PhysicsWorld::Read(std::uint32_t slot) {
+// Inlined into the loop over thousands of moved colliders (RootShape too): the calls were a
+// tenth of a read.
+[[gnu::always_inline]] inline void PhysicsWorld::Read(std::uint32_t slot) {
     Collider& c = *entries_[slot].collider;
     Body& b = bodies_[slot];
     b.stale = false;
@@ -316,6 +297,27 @@ void PhysicsWorld::Read(std::uint32_t slot) {
     if (b.swept) ++sweptRead_;
     b.swept = swept;
     if (swept) movingNext_.push_back(slot);
+}
+
+void PhysicsWorld::Refresh() {
+    ++stepCount_;
+    movingNext_.clear();
+    for (const std::uint32_t slot : stepQueue_) {
+        if (entries_[slot].collider && bodies_[slot].stale) Read(slot);
+    }
+    stepQueue_.clear();
+    // Nothing to settle when every collider that moved then was read again (a running crowd).
+    if (sweptRead_ != moving_.size()) {
+        for (const std::uint32_t slot : moving_) {
+            Body& b = bodies_[slot];
+            if (!entries_[slot].collider || b.readAt == stepCount_) continue;
+            b.motion = Vec3(0.0f);
+            b.swept = false;
+            Bound(slot);
+        }
+    }
+    sweptRead_ = 0;
+    moving_.swap(movingNext_);
 }
 
 void PhysicsWorld::Bound(std::uint32_t slot) {
