@@ -189,7 +189,8 @@ void PhysicsWorld::Remove(Collider& collider) {
             t.Unwatch();
         }
     }
-    r = RaySlot{};  // a stale queue entry finds it not queued
+    r = RaySlot{};                          // a stale queue entry finds it not queued
+    if (bodies_[slot].swept) ++sweptGone_;  // swept: listed in moving_
     bodies_[slot] = Body{};
     layers_[slot] = TriggerGrid::kNoLayer;
     entries_[slot] = Entry{};
@@ -306,8 +307,9 @@ void PhysicsWorld::Refresh() {
         if (entries_[slot].collider && bodies_[slot].stale) Read(slot);
     }
     stepQueue_.clear();
-    // Nothing to settle when every collider that moved then was read again (a running crowd).
-    if (sweptRead_ != moving_.size()) {
+    // Nothing to settle when every collider that moved then was read again or has left since
+    // (a running crowd, its bullets handed out again).
+    if (sweptRead_ + sweptGone_ != moving_.size()) {
         for (const std::uint32_t slot : moving_) {
             Body& b = bodies_[slot];
             if (!entries_[slot].collider || b.readAt == stepCount_) continue;
@@ -317,6 +319,7 @@ void PhysicsWorld::Refresh() {
         }
     }
     sweptRead_ = 0;
+    sweptGone_ = 0;
     moving_.swap(movingNext_);
 }
 

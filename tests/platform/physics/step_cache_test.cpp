@@ -90,6 +90,23 @@ TEST_F(PhysicsTest, AParentsMoveReachesTheStepThroughItsChild) {
     EXPECT_EQ(StepLog(), (Log{"gate>member", "member>gate"}));
 }
 
+// A collider that swept over another and then stands still must not meet it again, also when
+// a collider that moved with it was switched off meanwhile: the step counts those to know
+// whether anything is left to settle, and one that did not move must not count.
+TEST_F(PhysicsTest, ASweepEndsWhenTheColliderStopsWhileOthersSwitchOff) {
+    Box("wall", {0, 0, 10}, {20, 2, 0.2f}, false);
+    auto& runner = Sphere("runner", {0, 0, 5}, 0.1f);
+    auto& bullet = Sphere("bullet", {3, 0, 5}, 0.1f);
+    auto& standing = Sphere("standing", {-3, 0, 0}, 0.1f);
+    EXPECT_EQ(StepLog(), Log{});
+    runner.transform().SetPosition({0, 0, 15});
+    bullet.transform().SetPosition({3, 0, 6});
+    EXPECT_EQ(StepLog(), (Log{"wall>runner", "runner>wall"}));
+    bullet.gameObject().SetActive(false);
+    standing.gameObject().SetActive(false);
+    EXPECT_EQ(StepLog(), Log{}) << "the runner stands beyond the wall";
+}
+
 // Scaled, turned and offset shapes, some under moving parents, against a brute force over
 // worldShape(): the step's own read of a shape must be the same shape.
 TEST_F(PhysicsTest, ShapesReadByTheStepAreTheShapesTheCollidersGive) {
