@@ -36,6 +36,12 @@ BulletSystem& BulletSystem::Of(World& world) {
     return *bullets;
 }
 
+void BulletSystem::Reserve(std::size_t bullets) {
+    slots_.reserve(bullets);
+    free_.reserve(bullets);
+    due_.reserve(bullets);
+}
+
 void BulletSystem::Enable(BulletController& bullet) {
     if (bullet.slot_ >= 0) return;
     std::uint32_t slot;

@@ -37,6 +37,9 @@ public:
     void Disable(BulletController& bullet);
     void Started(BulletController& bullet);
 
+    // Room for this many bullets at once, so the first volleys grow no list.
+    void Reserve(std::size_t bullets);
+
     // Bullets enabled now.
     [[nodiscard]] std::size_t count() const { return slots_.size() - free_.size(); }
 

@@ -103,6 +103,8 @@ void SpawnSplatter(Vec3 at, std::optional<Color> tint) {
     Tweens::Scale(t, kDecalScale, kDecalGrowSeconds).SetDelay(kDecalDelay);
 }
 
+void ReserveSplatters(int count) { Ring().decals.reserve(static_cast<std::size_t>(std::max(count, 1))); }
+
 void ForgetSplatters() {
     DecalRing& ring = Ring();
     ring.decals.clear();

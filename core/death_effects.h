@@ -19,5 +19,7 @@ void SpawnBloodBurst(const platform::TemplateRef& burst, platform::Vec3 at);
 void SpawnSplatter(platform::Vec3 at, std::optional<platform::Color> tint);
 // Starts the decal ring afresh, for a new level (the pool is flushed with it).
 void ForgetSplatters();
+// Room in the ring for the level's `maxSplatters`, set aside at load.
+void ReserveSplatters(int count);
 
 }  // namespace death_effects

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "core/bullet_system.h"
 #include "core/database.h"
 #include "core/death_effects.h"
 #include "core/scr_pool.h"
 #include "platform/nav/nav_system.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/sys/console.h"
@@ -38,6 +40,13 @@ constexpr std::size_t kWarmRoutines = 1024;
 constexpr std::size_t kWarmTweens = 512;
 constexpr std::size_t kWarmAgents = 512;  // the warmed members and a layout's enemies
 
+std::size_t ComponentsIn(const GameObject& object) {
+    std::size_t n = object.components().size();
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) n += ComponentsIn(t.GetChild(i)->gameObject());
+    return n;
+}
+
 void WarmPools(const GameManager& gm) {
     // In the order play first asks for them, as the dump lists the buckets.
     SCR_Pool::Warm(Resources::Load("Prefabs/3D/Shoot/Bullet"), kWarmBullets);
@@ -46,6 +55,23 @@ void WarmPools(const GameManager& gm) {
     SCR_Pool::Warm(Resources::Load("Prefabs/3D/Shoot/Bullet Enemy"), kWarmEnemyBullets);
     SCR_Pool::Warm(gm.fx_splatter, std::min(kWarmDecals, gm.maxSplatters));
     SCR_Pool::Warm(gm.fx_blood_blue, kWarmBursts);
+    // Its two hooks are the only ones of their kinds, so installing it before the first shot
+    // moves nothing in the frame.
+    BulletSystem::Of(World::Current()).Reserve(kWarmBullets + kWarmEnemyBullets);
+    // The warmed instances' components join the update lists as the pool hands them out.
+    std::size_t held = 0;
+    for (const PoolEntry& entry : SCR_Pool::Entries()) {
+        for (const ObjectHandle& instance : entry.list) {
+            if (const GameObject* o = instance.get()) held += ComponentsIn(*o);
+        }
+    }
+    World::Current().ReserveComponents(held);
+    Renderer::Reserve(held);
+    death_effects::ReserveSplatters(gm.maxSplatters);
+    // Every burst and decal is parented to the effects' parent when first shown.
+    if (Transform* fx = gm.tfFX.get()) {
+        fx->ReserveChildren(static_cast<std::size_t>(fx->childCount() + 2 * kWarmBursts + kWarmDecals));
+    }
     World::Current().ReserveRoutines(kWarmRoutines);
     World::Current().tweens().Reserve(kWarmTweens);
     // Only where steering already runs: installing it here would move its place in the frame.

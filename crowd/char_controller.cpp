@@ -43,6 +43,7 @@ std::vector<RaycastHit>& RayHits() {
 }  // namespace
 
 void CharController::Awake() {
+    RayHits().reserve(256);  // a stair ray's hits, at load rather than in the ending
     anim = Ref<Animator>(gameObject().GetComponent<Animator>());
     agent = Ref<NavAgent>(gameObject().GetComponent<NavAgent>());
     hp = 3;

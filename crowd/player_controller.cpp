@@ -69,6 +69,11 @@ void PlayerController::Start() {
     }
     BuildEndingSlots();
     memberScale_ = TemplateScale(templateCharacter);
+    // Room for the crowd at load: gates add members as children and to the list in play.
+    constexpr std::size_t kCrowdRoom = 256;  // the bot's largest crowd on any layout was 108
+    transform().ReserveChildren(static_cast<std::size_t>(transform().childCount()) + kCrowdRoom);
+    listChars.reserve(kCrowdRoom);
+    uiHits_.reserve(16);
 }
 
 void PlayerController::OnDestroy() { Singleton::Release(*this); }

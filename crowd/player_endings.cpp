@@ -253,6 +253,8 @@ void PlayerController::WinnerWalk() {
     }
     GameManager* gm = GameManager::Instance;
     std::vector<Vec3> path;
+    // With room for the start the path tween puts in front.
+    if (gm) path.reserve(gm->arCastlePos.size() + 1);
     if (gm && gm->arCastlePos.size() >= 2) {
         for (std::size_t i = 0; i + 1 < gm->arCastlePos.size(); ++i) {
             if (const Transform* t = gm->arCastlePos[i].get()) path.push_back(t->position());

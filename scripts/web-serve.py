@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Serves the web page's folder over http with the types browsers want (wasm, manifest) and
-no caching, so a rebuilt page is what a reload shows. Prints the address(es) to open."""
+"""Serves the web page's folder over http with the types browsers want (wasm, manifest),
+gzip-compressed to browsers that take it (a phone downloads less than half the bytes), and no
+caching, so a rebuilt page is what a reload shows. Prints the address(es) to open."""
 import argparse
 import functools
+import gzip
 import http.server
+import os
 import socket
+import threading
 import subprocess
 import sys
 
@@ -18,9 +22,33 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".webmanifest": "application/manifest+json",
     }
 
+    # path -> (mtime, size, compressed bytes): the page's files are compressed once per build.
+    compressed = {}
+    compressed_lock = threading.Lock()
+
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
+            return super().do_GET()
+        stat = os.stat(path)
+        with self.compressed_lock:
+            kept = self.compressed.get(path)
+        if not kept or kept[:2] != (stat.st_mtime, stat.st_size):
+            with open(path, "rb") as f:
+                kept = (stat.st_mtime, stat.st_size, gzip.compress(f.read(), 6))
+            with self.compressed_lock:
+                self.compressed[path] = kept
+        body = kept[2]
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def log_message(self, format, *args):  # quiet: one line per request is noise here
         pass

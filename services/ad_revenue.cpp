@@ -21,6 +21,24 @@ void BareEvent(const std::string& name) {
     if (DataManager::Instance) DataManager::Instance->LogEventAnalytics(name);
 }
 
+// An impression's parameters, made with the program and assigned for each report: the unit id is
+// longer than a string keeps in place, and a report in play must not ask the heap for it.
+struct ImpressionParams {
+    ImpressionParams() {
+        for (EventParam& p : params) {
+            if (auto* text = std::get_if<std::string>(&p.value)) text->reserve(64);
+        }
+    }
+    std::array<EventParam, 5> params{
+        EventParam{"ad_unit", std::string()},
+        EventParam{"ad_format", std::string()},
+        EventParam{"ad_network", std::string()},
+        EventParam{"currency", std::string("usd")},
+        EventParam{"value", 0.0},
+    };
+};
+ImpressionParams impression;
+
 }  // namespace
 
 void ReportAdRevenue(const AdInfo* adInfo, float threshold) {
@@ -38,11 +56,11 @@ void ReportAdRevenue(const AdInfo* adInfo, float threshold) {
         sum = 0.0f;
     }
     Prefs::SetFloat(kTaichiTroasCacheKey, sum);
-    const std::array<EventParam, 5> params{
-        EventParam{"ad_unit", adInfo->unitId},         EventParam{"ad_format", std::string(ToString(adInfo->format))},
-        EventParam{"ad_network", adInfo->networkName}, EventParam{"currency", std::string("usd")},
-        EventParam{"value", adInfo->revenue},
-    };
+    std::array<EventParam, 5>& params = impression.params;
+    std::get<std::string>(params[0].value).assign(adInfo->unitId);
+    std::get<std::string>(params[1].value).assign(ToString(adInfo->format));
+    std::get<std::string>(params[2].value).assign(adInfo->networkName);
+    params[4].value = adInfo->revenue;
     analytics.LogEvent("paid_ad_impression", params);
 }
 

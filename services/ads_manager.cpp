@@ -42,7 +42,7 @@ std::int32_t AdsInterval() { return RemoteConfigControl::instance ? RemoteConfig
 float Threshold() { return RemoteConfigControl::instance ? RemoteConfigControl::instance->taichi_threshold : 0.1f; }
 bool RemoveAds() { return Database::instance && Database::instance->database.removeAds; }
 
-void BareEvent(const std::string& name) {
+void BareEvent(std::string_view name) {
     if (DataManager::Instance) DataManager::Instance->LogEventAnalytics(name);
 }
 
@@ -79,6 +79,7 @@ void AdsManager::Awake() {
         return;
     }
     DontDestroyOnLoad(gameObject());
+    loadedLine_.reserve(128);
 }
 
 void AdsManager::Start() {
@@ -231,7 +232,12 @@ void AdsManager::ShowFullScreen(const std::string& unit, std::function<void()> a
 
 void AdsManager::OnInterstitialLoaded(const AdNotification& n) {
     interstitialRetryAttempt = 0;
-    Console::Log("Interstitial AdInfo : " + n.ad.networkName + " : " + DecimalText(n.ad.revenue));
+    // Built in a buffer of its own: a load in play asks the heap for nothing.
+    loadedLine_.assign("Interstitial AdInfo : ");
+    loadedLine_ += n.ad.networkName;
+    loadedLine_ += " : ";
+    loadedLine_ += DecimalText(n.ad.revenue);
+    Console::Log(loadedLine_);
     BareEvent("InterstitialAdLoadedEvent");
 }
 

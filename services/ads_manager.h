@@ -86,6 +86,7 @@ private:
     [[nodiscard]] platform::Routine WaitRewarded();
     void ShowFullScreen(const std::string& unit, std::function<void()> actionDone, platform::Liveness requester);
     void RetryAfterFailure(std::int32_t& attempt, std::string_view method);
+    std::string loadedLine_;  // the console line of a load, its room kept
 
     void OnInterstitialLoaded(const platform::AdNotification& n);
     void OnInterstitialLoadFailed(const platform::AdNotification& n);

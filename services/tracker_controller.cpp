@@ -23,6 +23,11 @@ void TrackerController::Awake() {
     }
     parameterName.clear();
     parameterValue.clear();
+    // Room for a record's properties, so posting one in play grows none of the lists.
+    constexpr std::size_t kPropertyRoom = 16;
+    parameterName.reserve(kPropertyRoom);
+    parameterValue.reserve(kPropertyRoom);
+    params_.reserve(kPropertyRoom);
     Services::Analytics().SetUserId(Services::Device().UniqueIdentifier());
     DontDestroyOnLoad(gameObject());
 }
@@ -59,10 +64,13 @@ void TrackerController::LogEventProperties(PropertyList properties) {
         Console::Log("Analytics: dropped a record without an event name");
         return;
     }
-    std::vector<EventParam> params;
-    params.reserve(parameterValue.size() - 1);
-    for (std::size_t i = 1; i < parameterValue.size(); ++i) params.push_back({parameterName[i], parameterValue[i]});
-    Services::Analytics().LogEvent(parameterValue.front(), params);
+    // Assigned into the last event's parameters, whose texts keep their room.
+    params_.resize(parameterValue.size() - 1);
+    for (std::size_t i = 1; i < parameterValue.size(); ++i) {
+        params_[i - 1].name = parameterName[i];
+        params_[i - 1].value = parameterValue[i];
+    }
+    Services::Analytics().LogEvent(parameterValue.front(), params_);
 }
 
 void TrackerController::SetUserProperties(const USER_PROPERTIES& eventType) {

@@ -11,6 +11,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/scene_singleton.h"
+#include "platform/services/analytics_service.h"
 #include "services/analytics_records.h"
 
 namespace Analytics {
@@ -47,6 +48,7 @@ public:
 private:
     void LogEventProperties(PropertyList properties);
     bool duplicate_ = false;
+    std::vector<platform::EventParam> params_;
 };
 
 }  // namespace Analytics

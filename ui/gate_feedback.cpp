@@ -63,14 +63,24 @@ std::string ChangeText(std::int32_t change) {
     return (c < 0 ? "-" : "+") + std::to_string(c < 0 ? -c : c);
 }
 
-void Prepare(Component& gate) { HitFlash::Prepare(gate.gameObject(), kGateFlashSeconds, kGateFlashStrength); }
+namespace {
+// Reused while their scene lives; a scene load destroys them and starts a new set.
+std::vector<Ref<FloatingText>>& Floating() {
+    static std::vector<Ref<FloatingText>> floating;
+    return floating;
+}
+}  // namespace
+
+void Prepare(Component& gate) {
+    HitFlash::Prepare(gate.gameObject(), kGateFlashSeconds, kGateFlashStrength);
+    Floating().reserve(8);  // more labels than are ever up at once
+}
 
 void Show(Component& gate, std::int32_t change, const TextMesh* countLabel) {
     GameObject& object = gate.gameObject();
     HitFlash::On(object, kGateFlashSeconds, kGateFlashStrength);
 
-    // Reused while their scene lives; a scene load destroys them and starts a new set.
-    static std::vector<Ref<FloatingText>> floating;
+    std::vector<Ref<FloatingText>>& floating = Floating();
     World& world = object.world();
     std::erase_if(floating, [&](const Ref<FloatingText>& f) { return !f || &f->gameObject().world() != &world; });
     FloatingText* text = nullptr;

@@ -110,6 +110,8 @@ void NavSystem::Reserve(std::size_t agents) {
     binned_.reserve(agents);
     pairs_.reserve(16 * agents);
     push_.reserve(agents);
+    cellX_.reserve(agents);
+    cellZ_.reserve(agents);
 }
 
 void NavSystem::FindNeighbours() {

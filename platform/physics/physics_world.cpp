@@ -170,6 +170,16 @@ void PhysicsWorld::ReserveSlots() {
     moving_.reserve(n);
     movingNext_.reserve(n);
     ray_.slots.reserve(n);
+    // And what a step and the rays gather over them, so play reaches no new high.
+    contacts_.reserve(n);
+    current_.reserve(n);
+    previous_.reserve(n);
+    grid_.Reserve(n);
+    ray_.queue.reserve(n);
+    ray_.candidates.reserve(n);
+    ray_.oversized.reserve(n);
+    ray_.nodes.reserve(4 * n);
+    ray_.buckets.reserve(4 * n);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {

@@ -108,4 +108,16 @@ void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const
     for (std::size_t e = 0; e < total; ++e) sorted_[slotStart_[cellSlots_[e] + 1]++] = cellEntries_[e];
 }
 
+void TriggerGrid::Reserve(std::size_t bodies) {
+    oversized_.reserve(bodies);
+    queries_.reserve(bodies);
+    indexed_.reserve(bodies);
+    // A body in play covers a few cells; a dense grid has at most twice the cells' slots.
+    const std::size_t cells = 4 * bodies;
+    cellEntries_.reserve(cells);
+    cellSlots_.reserve(cells);
+    sorted_.reserve(cells);
+    slotStart_.reserve(2 * cells + 2);
+}
+
 }  // namespace platform

@@ -110,6 +110,8 @@ public:
     template <class Pair>
     void FindPairs(std::span<const Span> spans, const Bounds* bounds, const std::uint8_t* layers, const Meets& meets,
                    Pair&& pair);
+    // Room for this many bodies, so a step with as many grows no list.
+    void Reserve(std::size_t bodies);
 
 private:
 #if defined(__SSE2__)

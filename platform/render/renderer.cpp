@@ -14,6 +14,8 @@ std::vector<const Renderer*>& List() {
 
 Renderer::~Renderer() { Unlist(); }
 
+void Renderer::Reserve(std::size_t more) { List().reserve(List().size() + more); }
+
 void Renderer::OnEnable() {
     if (slot_ >= 0) return;
     slot_ = static_cast<std::ptrdiff_t>(List().size());

@@ -25,6 +25,8 @@ public:
 
     // Active and enabled renderers of every world, in no set order.
     [[nodiscard]] static std::span<const Renderer* const> Enabled();
+    // Room for this many more enabled renderers than there are now.
+    static void Reserve(std::size_t more);
 
 private:
     void Unlist();

@@ -78,6 +78,8 @@ public:
     // worldPositionStays keeps world position, rotation and scale (as far as they can be kept).
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     [[nodiscard]] int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for this many children, so parenting that many here allocates nothing.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     // The child at `index` in sibling order; nullptr when out of range.
     [[nodiscard]] Transform* GetChild(int index) const;
     [[nodiscard]] int GetSiblingIndex() const;

@@ -475,6 +475,13 @@ void World::ReserveRoutines(std::size_t count) {
     routines_.reserve(2 * count);
 }
 
+void World::ReserveComponents(std::size_t more) {
+    const std::size_t count = components_.size() + more;
+    for (auto* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_, &pendingStart_, &startBatch_}) {
+        list->reserve(count);
+    }
+}
+
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};

@@ -113,6 +113,9 @@ public:
     // Room for `count` routines alive at once (their frames and their place in the frame's
     // list), so reaching that many allocates nothing.
     void ReserveRoutines(std::size_t count);
+    // Room in the update and start lists for this many components more than are listed, so
+    // pooled instances joining them in play grow none.
+    void ReserveComponents(std::size_t more);
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutine(Component& owner, RoutineHandle handle);
     void StopRoutines(Component& owner);

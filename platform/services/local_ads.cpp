@@ -7,6 +7,10 @@
 
 namespace platform {
 
+namespace {
+constexpr std::size_t kTextRoom = 64;  // unit ids are 16 characters, networks and placements short
+}  // namespace
+
 const AdFormatSettings& AdSettings::For(AdFormat format) const {
     switch (format) {
         case AdFormat::Interstitial: return interstitial;
@@ -19,10 +23,26 @@ const AdFormatSettings& AdSettings::For(AdFormat format) const {
 LocalAds::LocalAds(MainThreadQueue& queue, AdSettings settings, std::uint64_t seed, std::function<bool()> reachable)
     : queue_(queue), settings_(std::move(settings)), random_(seed), reachable_(std::move(reachable)) {
     const AdAccount& account = settings_.account;
-    units_.emplace(account.interstitialUnit, Unit{.format = AdFormat::Interstitial});
-    units_.emplace(account.startInterstitialUnit, Unit{.format = AdFormat::Interstitial});
-    units_.emplace(account.rewardedUnit, Unit{.format = AdFormat::Rewarded});
-    units_.emplace(account.bannerUnit, Unit{.format = AdFormat::Banner});
+    const auto unitOf = [](AdFormat format) {
+        Unit unit;
+        unit.format = format;
+        return unit;
+    };
+    units_.emplace(account.interstitialUnit, unitOf(AdFormat::Interstitial));
+    units_.emplace(account.startInterstitialUnit, unitOf(AdFormat::Interstitial));
+    units_.emplace(account.rewardedUnit, unitOf(AdFormat::Rewarded));
+    units_.emplace(account.bannerUnit, unitOf(AdFormat::Banner));
+    for (auto& [id, unit] : units_) unit.id = id;
+    std::map<std::string, BannerState, std::less<>> banner;
+    banner.try_emplace(account.bannerUnit);
+    spareBanner_ = banner.extract(banner.begin());
+    std::map<std::string, std::string, std::less<>> parameter;
+    parameter.try_emplace(std::string());
+    spareParameter_ = parameter.extract(parameter.begin());
+    spareParameter_.key().reserve(kTextRoom);
+    spareParameter_.mapped().reserve(kTextRoom);
+    constexpr std::uint32_t kNotes = 16;  // more than are ever on their way at once
+    for (std::uint32_t i = 0; i < kNotes; ++i) freeNotes_.push_back(MakeNote());
 }
 
 void LocalAds::Initialize(std::string_view sdkKey, InitCompletion completion, Liveness owner) {
@@ -40,13 +60,14 @@ void LocalAds::Initialize(std::string_view sdkKey, InitCompletion completion, Li
 
 AdSubscription LocalAds::Subscribe(AdFormat format, AdEvent event, Handler handler, Liveness owner) {
     const AdSubscription id = nextSubscription_++;
-    subscribers_.push_back(Subscriber{id, format, event, std::move(handler), std::move(owner)});
+    subscribers_.push_back(
+        Subscriber{id, format, event, std::make_shared<const Handler>(std::move(handler)), std::move(owner)});
     return id;
 }
 
 void LocalAds::Unsubscribe(AdSubscription subscription) {
     for (Subscriber& s : subscribers_) {
-        if (s.id == subscription) s.handler = nullptr;  // erased once no dispatch walks the list
+        if (s.id == subscription) s.handler.reset();  // erased once no dispatch walks the list
     }
 }
 
@@ -64,9 +85,59 @@ BannerState* LocalAds::FindBanner(std::string_view unitId, std::string_view call
     return nullptr;
 }
 
-AdInfo LocalAds::Info(AdFormat format, std::string_view unitId, std::string_view placement) const {
+std::uint32_t LocalAds::TakeNote() {
+    if (freeNotes_.empty()) return MakeNote();
+    const std::uint32_t note = freeNotes_.back();
+    freeNotes_.pop_back();
+    return note;
+}
+
+std::uint32_t LocalAds::MakeNote() {
+    auto made = std::make_unique<AdNotification>();
+    made->ad.unitId.reserve(kTextRoom);
+    made->ad.networkName.reserve(kTextRoom);
+    made->ad.placement.reserve(kTextRoom);
+    notes_.push_back(std::move(made));
+    noteAfter_.push_back(kNoNote);
+    return static_cast<std::uint32_t>(notes_.size() - 1);
+}
+
+std::uint32_t LocalAds::Note(AdEvent event, AdFormat format, std::string_view unitId, std::string_view placement,
+                             AdErrorCode error) {
+    const std::uint32_t note = TakeNote();
+    AdNotification& n = *notes_[note];
     const AdFormatSettings& s = settings_.For(format);
-    return AdInfo{std::string(unitId), format, s.network, s.revenue, std::string(placement)};
+    n.event = event;
+    n.ad.unitId.assign(unitId);
+    n.ad.format = format;
+    n.ad.networkName.assign(s.network);
+    n.ad.revenue = s.revenue;
+    n.ad.placement.assign(placement);
+    n.error = error;
+    noteAfter_[note] = kNoNote;
+    return note;
+}
+
+std::uint32_t LocalAds::Note(AdEvent event, const AdInfo& ad, AdErrorCode error) {
+    const std::uint32_t note = TakeNote();
+    AdNotification& n = *notes_[note];
+    n.event = event;
+    n.ad.unitId.assign(ad.unitId);
+    n.ad.format = ad.format;
+    n.ad.networkName.assign(ad.networkName);
+    n.ad.revenue = ad.revenue;
+    n.ad.placement.assign(ad.placement);
+    n.error = error;
+    noteAfter_[note] = kNoNote;
+    return note;
+}
+
+std::uint32_t LocalAds::FailedLoadNote(const Unit& unit, AdErrorCode error) {
+    const std::uint32_t note = Note(AdEvent::LoadFailed, unit.format, unit.id, {}, error);
+    AdNotification& n = *notes_[note];
+    n.ad.networkName.clear();
+    n.ad.revenue = 0.0;
+    return note;
 }
 
 bool LocalAds::Chance(double probability) {
@@ -89,14 +160,13 @@ void LocalAds::Load(std::string_view unitId) {
         Console::Log("[ads] Load: '" + std::string(unitId) + "' is a banner unit; use CreateBanner");
         return;
     }
-    StartLoad(unitId, *unit);
+    StartLoad(*unit);
 }
 
-void LocalAds::StartLoad(std::string_view unitId, Unit& unit) {
+void LocalAds::StartLoad(Unit& unit) {
     if (unit.loading || unit.loaded) return;
-    AdInfo failed{std::string(unitId), unit.format, {}, 0.0, {}};
     if (!initialized_) {
-        Post(AdEvent::LoadFailed, std::move(failed), AdErrorCode::NotInitialized);
+        Post(FailedLoadNote(unit, AdErrorCode::NotInitialized));
         return;
     }
     const AdFormatSettings& s = settings_.For(unit.format);
@@ -109,26 +179,25 @@ void LocalAds::StartLoad(std::string_view unitId, Unit& unit) {
         error = AdErrorCode::NoFill;
     }
     unit.loading = true;
+    unit.loadError = error;
+    // Units live as long as the service: the task holds no copy of the unit's id.
     queue_.PostAfter(
-        s.loadLatency,
-        [this, id = std::string(unitId), error, failed = std::move(failed)] {
-            const auto it = units_.find(id);
-            if (it == units_.end()) return;
-            Unit& u = it->second;
-            u.loading = false;
-            if (error != AdErrorCode::None) {
-                Dispatch(AdNotification{AdEvent::LoadFailed, failed, error});
-                return;
-            }
-            u.loaded = true;
-            Dispatch(AdNotification{AdEvent::Loaded, Info(u.format, id, {}), AdErrorCode::None});
-            if (u.format == AdFormat::Banner) {
-                if (const auto banner = banners_.find(id); banner != banners_.end() && banner->second.visible) {
-                    Post(AdEvent::RevenuePaid, Info(AdFormat::Banner, id, {}));
-                }
-            }
-        },
-        alive_);
+        s.loadLatency, [this, u = &unit] { FinishLoad(*u); }, alive_);
+}
+
+void LocalAds::FinishLoad(Unit& u) {
+    u.loading = false;
+    if (u.loadError != AdErrorCode::None) {
+        Deliver(FailedLoadNote(u, u.loadError));
+        return;
+    }
+    u.loaded = true;
+    Deliver(Note(AdEvent::Loaded, u.format, u.id, {}));
+    if (u.format == AdFormat::Banner) {
+        if (const auto banner = banners_.find(u.id); banner != banners_.end() && banner->second.visible) {
+            Post(Note(AdEvent::RevenuePaid, AdFormat::Banner, u.id, {}));
+        }
+    }
 }
 
 bool LocalAds::IsReady(std::string_view unitId) const {
@@ -143,7 +212,6 @@ void LocalAds::Show(std::string_view unitId, std::string_view placement) {
         Console::Log("[ads] Show: '" + std::string(unitId) + "' is a banner unit; use ShowBanner");
         return;
     }
-    AdInfo ad = Info(unit->format, unitId, placement);
     AdErrorCode error = AdErrorCode::None;
     if (!initialized_) {
         error = AdErrorCode::NotInitialized;
@@ -156,25 +224,25 @@ void LocalAds::Show(std::string_view unitId, std::string_view placement) {
         if (Chance(settings_.For(unit->format).displayFailureRate)) error = AdErrorCode::DisplayError;
     }
     if (error != AdErrorCode::None) {
-        Post(AdEvent::DisplayFailed, std::move(ad), error);
+        Post(Note(AdEvent::DisplayFailed, unit->format, unitId, placement, error));
         return;
     }
     showing_ = true;
-    queue_.Post(
-        [this, ad = std::move(ad)] {
-            Dispatch(AdNotification{AdEvent::Displayed, ad, AdErrorCode::None});
-            Present(ad);
-        },
-        alive_);
+    Post(Note(AdEvent::Displayed, unit->format, unitId, placement));  // and then presented
 }
 
 void LocalAds::Present(const AdInfo& ad) {
+    if (!presenter_) {
+        // Headless, the ad closes at once: what a presenter calling `close` straight away does.
+        Close(ad, ad.format != AdFormat::Rewarded || !Chance(settings_.rewarded.skipRate));
+        return;
+    }
     auto closed = std::make_shared<bool>(false);
     std::weak_ptr<char> alive = alive_;
     AdControls controls{
         .click =
             [this, alive, closed, ad] {
-                if (!alive.expired() && !*closed) Post(AdEvent::Clicked, ad);
+                if (!alive.expired() && !*closed) Post(Note(AdEvent::Clicked, ad));
             },
         .close =
             [this, alive, closed, ad](bool watchedToEnd) {
@@ -183,33 +251,32 @@ void LocalAds::Present(const AdInfo& ad) {
                 Close(ad, watchedToEnd);
             },
     };
-    if (presenter_) {
-        presenter_(ad, std::move(controls));
-    } else {
-        controls.close(ad.format != AdFormat::Rewarded || !Chance(settings_.rewarded.skipRate));
-    }
+    presenter_(ad, std::move(controls));
 }
 
 void LocalAds::Close(const AdInfo& ad, bool watchedToEnd) {
-    std::vector<AdNotification> steps;
-    if (ad.format == AdFormat::Rewarded && watchedToEnd) steps.push_back({AdEvent::RewardReceived, ad});
-    steps.push_back({AdEvent::RevenuePaid, ad});
-    steps.push_back({AdEvent::Hidden, ad});
-    PostInTurn(std::move(steps), 0);
+    // Each in a frame of its own, in order.
+    std::uint32_t first = Note(AdEvent::RevenuePaid, ad);
+    noteAfter_[first] = Note(AdEvent::Hidden, ad);
+    if (ad.format == AdFormat::Rewarded && watchedToEnd) {
+        const std::uint32_t reward = Note(AdEvent::RewardReceived, ad);
+        noteAfter_[reward] = first;
+        first = reward;
+    }
+    Post(first);
 }
 
-void LocalAds::PostInTurn(std::vector<AdNotification> steps, std::size_t next) {
-    queue_.Post(
-        [this, steps = std::move(steps), next]() mutable {
-            if (steps[next].event == AdEvent::Hidden) showing_ = false;  // the next ad may show from the handler
-            Dispatch(steps[next]);
-            if (next + 1 < steps.size()) PostInTurn(std::move(steps), next + 1);
-        },
-        alive_);
+void LocalAds::Post(std::uint32_t note) {
+    queue_.Post([this, note] { Deliver(note); }, alive_);
 }
 
-void LocalAds::Post(AdEvent event, AdInfo ad, AdErrorCode error) {
-    queue_.Post([this, n = AdNotification{event, std::move(ad), error}] { Dispatch(n); }, alive_);
+void LocalAds::Deliver(std::uint32_t note) {
+    const AdNotification& n = *notes_[note];           // stays put while handlers take other slots
+    if (n.event == AdEvent::Hidden) showing_ = false;  // the next ad may show from the handler
+    Dispatch(n);
+    if (n.event == AdEvent::Displayed) Present(n.ad);
+    if (noteAfter_[note] != kNoNote) Post(noteAfter_[note]);
+    freeNotes_.push_back(note);
 }
 
 void LocalAds::Dispatch(const AdNotification& notification) {
@@ -220,8 +287,8 @@ void LocalAds::Dispatch(const AdNotification& notification) {
         const Subscriber& s = subscribers_[i];
         if (!s.handler || s.format != notification.ad.format || s.event != notification.event) continue;
         if (!s.owner.Alive()) continue;
-        Handler handler = s.handler;  // the handler may unsubscribe itself
-        handler(notification);
+        const auto handler = s.handler;  // the handler may unsubscribe itself
+        (*handler)(notification);
     }
     if (--dispatchDepth_ == 0) {
         std::erase_if(subscribers_, [](const Subscriber& s) { return !s.handler || !s.owner.Alive(); });
@@ -235,14 +302,28 @@ void LocalAds::CreateBanner(std::string_view unitId, BannerPosition position) {
         Console::Log("[ads] CreateBanner: '" + std::string(unitId) + "' is not a banner unit");
         return;
     }
-    banners_.try_emplace(std::string(unitId)).first->second.position = position;
+    auto banner = banners_.find(unitId);
+    if (banner == banners_.end()) {
+        banner = spareBanner_ && spareBanner_.key() == unitId ? banners_.insert(std::move(spareBanner_)).position
+                                                              : banners_.try_emplace(std::string(unitId)).first;
+    }
+    banner->second.position = position;
     unit->loaded = false;  // a new banner loads afresh
-    StartLoad(unitId, *unit);
+    StartLoad(*unit);
 }
 
 void LocalAds::SetBannerExtraParameter(std::string_view unitId, std::string_view key, std::string_view value) {
     if (BannerState* banner = FindBanner(unitId, "SetBannerExtraParameter")) {
-        banner->extraParameters.insert_or_assign(std::string(key), std::string(value));
+        auto& parameters = banner->extraParameters;
+        if (const auto it = parameters.find(key); it != parameters.end()) {
+            it->second.assign(value);
+        } else if (spareParameter_) {
+            spareParameter_.key().assign(key);
+            spareParameter_.mapped().assign(value);
+            parameters.insert(std::move(spareParameter_));
+        } else {
+            parameters.emplace(std::string(key), std::string(value));
+        }
     }
 }
 
@@ -255,7 +336,7 @@ void LocalAds::ShowBanner(std::string_view unitId) {
     if (!banner || banner->visible) return;
     banner->visible = true;
     if (const auto unit = units_.find(unitId); unit != units_.end() && unit->second.loaded)
-        Post(AdEvent::RevenuePaid, Info(AdFormat::Banner, unitId, {}));
+        Post(Note(AdEvent::RevenuePaid, AdFormat::Banner, unitId, {}));
 }
 
 void LocalAds::HideBanner(std::string_view unitId) {

@@ -104,24 +104,37 @@ private:
         AdFormat format = AdFormat::Interstitial;
         bool loading = false;
         bool loaded = false;
+        std::string id;
+        AdErrorCode loadError = AdErrorCode::None;  // of the load in flight
     };
     struct Subscriber {
         AdSubscription id = 0;
         AdFormat format = AdFormat::Interstitial;
         AdEvent event = AdEvent::Loaded;
-        Handler handler;
+        // Shared, so a dispatch holds it without copying the handler's state.
+        std::shared_ptr<const Handler> handler;
         Liveness owner;
     };
+    static constexpr std::uint32_t kNoNote = ~0u;
 
     [[nodiscard]] Unit* FindUnit(std::string_view unitId, std::string_view call);
     [[nodiscard]] BannerState* FindBanner(std::string_view unitId, std::string_view call);
-    [[nodiscard]] AdInfo Info(AdFormat format, std::string_view unitId, std::string_view placement) const;
     [[nodiscard]] bool Chance(double probability);
     [[nodiscard]] bool Fills(AdFormat format);
-    void StartLoad(std::string_view unitId, Unit& unit);
-    void Post(AdEvent event, AdInfo ad, AdErrorCode error = AdErrorCode::None);
-    // Each notification in a frame of its own, in order.
-    void PostInTurn(std::vector<AdNotification> steps, std::size_t next);
+    void StartLoad(Unit& unit);
+    void FinishLoad(Unit& unit);
+    // A notification on its way waits in a slot of notes_, filled in place, so posting one reuses
+    // the room of the texts of one posted before. Each ad as Info would describe it, or a copy.
+    std::uint32_t Note(AdEvent event, AdFormat format, std::string_view unitId, std::string_view placement,
+                       AdErrorCode error = AdErrorCode::None);
+    std::uint32_t Note(AdEvent event, const AdInfo& ad, AdErrorCode error = AdErrorCode::None);
+    // A failed load's ad: the unit alone.
+    std::uint32_t FailedLoadNote(const Unit& unit, AdErrorCode error);
+    std::uint32_t TakeNote();
+    std::uint32_t MakeNote();
+    // Dispatches the note in a later frame, then the one chained after it in the frame after.
+    void Post(std::uint32_t note);
+    void Deliver(std::uint32_t note);
     void Present(const AdInfo& ad);
     void Close(const AdInfo& ad, bool watchedToEnd);
     void Dispatch(const AdNotification& notification);
@@ -135,8 +148,14 @@ private:
     bool showing_ = false;
     std::map<std::string, Unit, std::less<>> units_;
     std::map<std::string, BannerState, std::less<>> banners_;
+    // Made with the service, so creating the banner and its parameter in play allocates nothing.
+    decltype(banners_)::node_type spareBanner_;
+    std::map<std::string, std::string, std::less<>>::node_type spareParameter_;
     std::array<std::size_t, 3> fillsUsed_{};
     std::vector<Subscriber> subscribers_;
+    std::vector<std::unique_ptr<AdNotification>> notes_;  // by pointer: a handler may take a slot
+    std::vector<std::uint32_t> noteAfter_;                // the note dispatched in the frame after, or kNoNote
+    std::vector<std::uint32_t> freeNotes_;
     AdSubscription nextSubscription_ = 1;
     int dispatchDepth_ = 0;
     std::shared_ptr<char> alive_ = std::make_shared<char>();

@@ -56,19 +56,11 @@ void LocalAnalytics::Answer(std::uint64_t checkId) {
 }
 
 void LocalAnalytics::LogEvent(std::string_view name, std::span<const EventParam> params) {
-    nlohmann::ordered_json report;
-    report["kind"] = "event";
-    report["name"] = name;
-    report["params"] = ParamsToJson(params);
-    log_->Append(std::move(report));
+    log_->AppendWithParams("event", name, params);
 }
 
 void LocalAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
-    nlohmann::ordered_json report;
-    report["kind"] = "user_property";
-    report["name"] = name;
-    report["value"] = value;
-    log_->Append(std::move(report));
+    log_->AppendUserProperty(name, value);
 }
 
 }  // namespace platform

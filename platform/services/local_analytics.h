@@ -42,7 +42,7 @@ public:
     void SetUserProperty(std::string_view name, std::string_view value) override;
 
     void SetSettings(const AnalyticsSettings& settings) { settings_ = settings; }
-    [[nodiscard]] std::span<const nlohmann::ordered_json> Reports() const { return log_->Reports(); }
+    [[nodiscard]] std::vector<nlohmann::ordered_json> Reports() const { return log_->Reports(); }
 
 private:
     // One readiness check in flight: its worker waits until the host time of the answer has

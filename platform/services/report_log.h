@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,24 +40,40 @@ public:
     static constexpr std::size_t kMaxReports = 500;
 
     // Appends `report` with a "time" member to the file; keeps it as given.
-    void Append(nlohmann::ordered_json report);
-    // The latest reports, oldest first.
-    [[nodiscard]] std::span<const nlohmann::ordered_json> Reports() const {
-        const std::span<const nlohmann::ordered_json> all(reports_);
-        return all.size() > kMaxReports ? all.last(kMaxReports) : all;
-    }
+    void Append(const nlohmann::ordered_json& report);
+    // The same as Append of {"kind": kind, "name": name, "params": ParamsToJson(params)}, without
+    // building the JSON: a report in play asks the heap for nothing.
+    void AppendWithParams(std::string_view kind, std::string_view name, std::span<const EventParam> params);
+    // The same as Append of {"kind": "user_property", "name": name, "value": value}.
+    void AppendUserProperty(std::string_view name, std::string_view value);
+    // The latest reports, oldest first, as they were appended.
+    [[nodiscard]] std::vector<nlohmann::ordered_json> Reports() const;
     [[nodiscard]] const std::filesystem::path& FilePath() const { return filePath_; }
 
 private:
+    // The file, if there is one, ready for a line; false once it has failed.
+    bool FileReady();
+    void FileWritten();
+    void FileFailed();
+    void WriteLine(const nlohmann::ordered_json& report);
+    // The line's own members are in line_; adds the time, ends it and writes it.
+    void FinishLine();
+    void DumpString(std::string_view text);
+    // Starts a record in memory, dropping the oldest ones in a batch when there are too many.
+    void BeginRecord();
+
     std::filesystem::path filePath_;
     const Clock& clock_;
     std::ofstream file_;
     bool fileFailed_ = false;
-    std::vector<nlohmann::ordered_json> reports_;
+    // Reports in memory: each one encoded in one arena set aside at start-up (see the .cpp), and
+    // turned back into JSON only when read.
+    std::vector<unsigned char> arena_;
+    std::vector<std::size_t> records_;  // where each report begins in the arena
     // Reused for every line, so writing one asks the heap for nothing once it has grown.
-    void WriteLine(const nlohmann::ordered_json& report);
     std::string line_;
     std::unique_ptr<nlohmann::detail::serializer<nlohmann::ordered_json>> writer_;
+    nlohmann::ordered_json text_ = std::string();  // a string to escape, its room kept
 };
 
 }  // namespace platform

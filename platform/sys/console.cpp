@@ -10,6 +10,12 @@ namespace {
 // once the buffer has grown to the session's size. Only the last kMaxLines lines are shown;
 // older ones are dropped in batches, so the buffer holds at most a quarter more.
 struct ConsoleState {
+    // Room for the first thousands of lines, made at start-up rather than in play.
+    ConsoleState() {
+        text.reserve(std::size_t{64} * 4096);
+        lineStarts.reserve(4096);
+    }
+
     std::string text;
     std::vector<size_t> lineStarts;
     bool echo = false;

@@ -98,8 +98,16 @@ void EventSystem::RaycastAll(const World& world, Vec2 screenPosition, std::vecto
     std::reverse(out.begin(), out.end());
 }
 
+namespace {
+// Reused by every press: nothing in the search calls out.
+std::vector<GameObject*>& ButtonHits() {
+    static std::vector<GameObject*> hits;
+    return hits;
+}
+}  // namespace
+
 Button* EventSystem::ButtonAt(const World& world, Vec2 screenPosition) {
-    std::vector<GameObject*> hits;
+    std::vector<GameObject*>& hits = ButtonHits();
     RaycastAll(world, screenPosition, hits);
     if (hits.empty()) return nullptr;
     for (Transform* t = &hits.front()->transform(); t; t = t->parent()) {
@@ -123,6 +131,7 @@ bool UiInputOpen(const World& world) {
 void InstallUiHooks(World& world) {
     // The button a press went down on, until the pointer comes up.
     auto pressed = std::make_shared<Ref<Button>>();
+    ButtonHits().reserve(16);
     world.AddFrameEndHook([&world, pressed] {
         const auto events = Input::State().pointerEvents();
         if (events.empty()) return;

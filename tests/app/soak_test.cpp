@@ -37,11 +37,13 @@ struct Memory {
 
 Memory Measure() {
     Memory m;
+#if !defined(__EMSCRIPTEN__)  // the test skips there
     m.heap = static_cast<long>(mallinfo2().uordblks);
     std::ifstream statm("/proc/self/statm");
     long size = 0, pages = 0;
     statm >> size >> pages;
     m.resident = pages * sysconf(_SC_PAGESIZE);
+#endif
     return m;
 }
 
@@ -49,6 +51,9 @@ class SoakTest : public SimFixture {};
 
 TEST_F(SoakTest, FortyEightLevelsGrowMemoryByLessThanAMegabyteAfterTheTwelfth) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' own bookkeeping grows with every allocation";
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the web build has no /proc to read its memory from, and a wasm heap never shrinks";
+#endif
     const char* more = std::getenv("THRONG_SOAK_LEVELS");
     const int levels = more && *more ? std::max(48, std::atoi(more)) : 48;
     const int first = levels == 48 ? 12 : levels / 2;

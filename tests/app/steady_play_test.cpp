@@ -15,9 +15,10 @@ namespace {
 
 class SteadyPlayTest : public SimFixture {};
 
-// What a whole level still allocates after its load (see docs/performance.md); lower it as the
-// remaining allocations go, until it is zero.
-constexpr std::size_t kLevelAllocationsAfterLoad = 359;
+// What a whole level still allocates after its load, each one named in docs/performance.md: the
+// gates' two floating labels made on first use (10), the start button's press (2), the two
+// level-start records' property lists (2) and the castle walk's path (2).
+constexpr std::size_t kLevelAllocationsAfterLoad = 16;
 
 TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
     RunOptions o = Options(60);
@@ -52,6 +53,9 @@ TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
 // The frame that opens the popup (the save, the level's records) and the bot's own work are
 // counted apart: they are the level's end and the test's player, not its play.
 TEST_F(SteadyPlayTest, AWholeBotPlayedLevelAllocatesAlmostNothingAfterItsLoad) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the figure is the desktop standard library's; the web's allocates elsewhere";
+#endif
     RunOptions o = Options(120);
     o.level = 6;
     GameApp app(o);

@@ -15,7 +15,7 @@
 namespace combat_test {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 TEST(BonusStairs, ALayoutThatAsksForThemGetsFortyTwoLabelledStepsBeyondTheEndPoint) {
     const platform::testing::TempDir dir;

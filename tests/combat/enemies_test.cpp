@@ -69,7 +69,7 @@ TEST_F(EnemiesTest, AGroupChargesOnlyAHalfMarkerBehindItOnItsOwnSide) {
     };
     for (const Case c : {Case{2, 2, true}, Case{-2, -2, true}, Case{-0.2f, 0.3f, false}, Case{0.2f, -0.3f, false},
                          Case{0, 0.3f, false}}) {
-        SCOPED_TRACE(testing::Message() << c.groupX << " " << c.markerX);
+        SCOPED_TRACE(::testing::Message() << c.groupX << " " << c.markerX);
         GameObject& g = Group(3, 0.5f, {c.groupX, 0, 20});
         GameObject& marker = Marker({c.markerX, 0, 16});
         Step(2);

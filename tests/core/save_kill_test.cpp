@@ -202,6 +202,12 @@ int RandomRounds() {
 
 class SaveKillTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+#if defined(__EMSCRIPTEN__)
+        GTEST_SKIP() << "the web build cannot fork a writer to kill";
+#endif
+    }
+
     [[nodiscard]] std::string StoreFile() const { return (dir.path() / "store.sqlite").string(); }
 
     // Kills one writer and checks the reopened store against what it said; returns the level

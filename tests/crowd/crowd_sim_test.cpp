@@ -6,7 +6,7 @@
 #include "app/game_app.h"
 #include "support/sim_fixture.h"
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 namespace {
 

@@ -92,8 +92,15 @@ async function playLevel(browser, url) {
   const complaints = [];
   page.on('console', (m) => { if (/Cannot load sound|web: /.test(m.text())) complaints.push(m.text()); });
 
+  // What the phone downloads: every response's body as it came over the wire (compressed).
+  const responses = [];
+  page.on('response', (r) => responses.push(r));
   let s = await openGame(page, url);
   if (!check(s !== null, 'the page loads and shows the start panel')) return context.close();
+  let downloaded = 0;
+  for (const r of responses) downloaded += (await r.request().sizes()).responseBodySize;
+  check(downloaded > 0 && downloaded <= 4 * 1024 * 1024,
+    `the page downloads at most 4 MB (${(downloaded / 1048576).toFixed(2)} MB over ${responses.length} responses)`);
   const firstLevel = s.level;
   const firstCoins = s.coins;
   await shot(page, '1-start-panel.png');

@@ -12,12 +12,11 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/world.h"
+#include "support/frame_time.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 

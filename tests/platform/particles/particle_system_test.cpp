@@ -8,12 +8,11 @@
 #include "platform/render/draw_list.h"
 #include "platform/scene/world.h"
 #include "platform/sys/random.h"
+#include "support/frame_time.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 // Pulls every particle toward a target, the way coin and gem effects fly to the counter.
 struct Attractor : Component {

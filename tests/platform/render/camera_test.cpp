@@ -67,7 +67,7 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
         Camera& cam = MakeCamera({-2, 4, 7}, {35, -120, 10});
         cam.orthographic = ortho;
         for (Vec3 s : screens) {
-            SCOPED_TRACE(testing::Message() << (ortho ? "orthographic " : "perspective ") << s.x << "," << s.y);
+            SCOPED_TRACE(::testing::Message() << (ortho ? "orthographic " : "perspective ") << s.x << "," << s.y);
             ExpectNear(cam.WorldToScreenPoint(cam.ScreenToWorldPoint(s)), s, 0.05f);
         }
         ExpectNear(cam.ScreenToWorldPoint(cam.WorldToScreenPoint({1, 2, 3})), {1, 2, 3});

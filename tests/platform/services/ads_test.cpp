@@ -9,6 +9,7 @@
 #include "frames.h"
 #include "platform/services/local_ads.h"
 #include "platform/sys/console.h"
+#include "support/allocation_counter.h"
 
 namespace platform {
 
@@ -250,6 +251,45 @@ TEST_F(AdsTest, PresenterDecidesWhenTheAdClosesAndWhetherItWasWatched) {
     controls.click();  // the service is gone: nothing happens
     controls.close(true);
     frames.Step(3);
+}
+
+// Once a round of every kind has gone by, another round (loads, shows and their notifications,
+// the banner's impression) asks the heap for nothing, as an ad in the middle of a level must not.
+TEST_F(AdsTest, AnotherRoundOfLoadsAndShowsAllocatesNothing) {
+    LocalAds local(queue, settings);
+    int handled = 0;
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner}) {
+        for (AdEvent event : {AdEvent::Loaded, AdEvent::Displayed, AdEvent::Hidden, AdEvent::RewardReceived,
+                              AdEvent::RevenuePaid, AdEvent::DisplayFailed}) {
+            local.Subscribe(format, event, [&handled](const AdNotification&) { ++handled; });
+        }
+    }
+    bool initialised = false;
+    local.Initialize(settings.account.sdkKey, [&] { initialised = true; });
+    ASSERT_TRUE(frames.StepUntil([&] { return initialised; }, 5));
+    const AdAccount& account = settings.account;
+    local.CreateBanner(account.bannerUnit, BannerPosition::BottomCenter);
+    local.SetBannerExtraParameter(account.bannerUnit, "adaptive_banner", "a value past the short-string room");
+    frames.Step(4);
+    const auto round = [&] {
+        for (const std::string* unit : {&account.interstitialUnit, &account.rewardedUnit}) {
+            local.Load(*unit);
+            frames.Step(4);
+            local.Show(*unit, "a placement with a long name");
+            local.Show(*unit, "shown twice");  // refused: already showing
+            frames.Step(6);
+        }
+        local.ShowBanner(account.bannerUnit);
+        frames.Step(2);
+        local.HideBanner(account.bannerUnit);
+    };
+    const int before = handled;
+    round();
+    ASSERT_EQ(handled - before, 12);  // 2 × (loaded, displayed, refused, revenue, hidden), a reward, the banner's
+    const alloc_count::Scope scope;
+    round();
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(handled - before, 24);
 }
 
 TEST_F(AdsTest, HandlersOfAGoneOwnerOrUnsubscribedAreNotCalled) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "frames.h"
 #include "platform/services/local_analytics.h"
 #include "platform/sys/console.h"
+#include "support/allocation_counter.h"
 
 namespace platform {
 namespace {
@@ -112,7 +114,7 @@ TEST(AnalyticsTest, WritesEachReportAsOneJsonLineWithItsTimeAndKeepsItWithoutThe
             ordered_json::parse(R"({"kind": "event", "name": "fs_session_1", "params": {}})"),
             ordered_json::parse(R"({"kind": "user_property", "name": "time_play", "value": "305"})"),
         };
-        EXPECT_EQ(std::vector<ordered_json>(analytics.Reports().begin(), analytics.Reports().end()), expected);
+        EXPECT_EQ(analytics.Reports(), expected);
     }
     {
         LocalAnalytics again(queue, std::make_shared<ReportLog>(dir.path(), clock));  // the next run appends
@@ -149,6 +151,89 @@ TEST(AnalyticsTest, EachLineIsTheReportWithItsTimeAddedAsTheLastMember) {
         expected.push_back(DumpLine(r));
     }
     EXPECT_EQ(ReadLines(dir.path() / "analytics.jsonl"), expected);
+}
+
+// Events and user properties are written without building their JSON: the lines and the
+// reports kept must be those of the JSON the report stands for, whatever its texts and numbers.
+TEST(AnalyticsTest, ReportsWrittenWithoutJsonAreThoseOfTheirJson) {
+    const std::string awkward = "quote \" slash \\ tab \t nl \n bell \x07 del \x7f bad \xff\xc3 ok \xc3\xa9 end";
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::string name;
+        std::vector<EventParam> params;
+    };
+    const std::vector<Case> cases = {
+        {"no params", "fs_session_1", {}},
+        {"texts", awkward, {{awkward, awkward}, {"", std::string()}}},
+        {"numbers", "n", {{"a", 0.1}, {"b", -0.0}, {"c", 1e300}, {"d", 3.0}, {"e", 5e-324}, {"f", -2.5e-7}}},
+        {"not finite", "n", {{"nan", std::numeric_limits<double>::quiet_NaN()}, {"inf", inf}, {"-inf", -inf}}},
+        {"a repeated name keeps its place and takes the last value",
+         "r",
+         {{"x", 1.0}, {"y", std::string("first")}, {"x", std::string("two")}, {"y", 4.0}, {"z", 5.0}}},
+    };
+    TempDir fast, slow;
+    SimulatedClock clock(kStart);
+    ReportLog log(fast.path(), clock), reference(slow.path(), clock);
+    for (const Case& c : cases) {
+        log.AppendWithParams("event", c.name, c.params);
+        reference.Append(ordered_json{{"kind", "event"}, {"name", c.name}, {"params", ParamsToJson(c.params)}});
+    }
+    log.AppendUserProperty(awkward, awkward);
+    reference.Append(ordered_json{{"kind", "user_property"}, {"name", awkward}, {"value", awkward}});
+    EXPECT_EQ(ReadLines(fast.path() / kAnalyticsLogFileName), ReadLines(slow.path() / kAnalyticsLogFileName));
+    const std::vector<ordered_json> kept = log.Reports(), expected = reference.Reports();
+    ASSERT_EQ(kept.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(i < cases.size() ? cases[i].what : "user property");
+        // As text, so that NaN equals NaN; and the name as raw bytes, which are not UTF-8.
+        EXPECT_EQ(kept[i].dump(-1, ' ', true, ordered_json::error_handler_t::ignore),
+                  expected[i].dump(-1, ' ', true, ordered_json::error_handler_t::ignore));
+        EXPECT_EQ(kept[i]["name"].get<std::string>(), expected[i]["name"].get<std::string>());
+    }
+}
+
+// Memory gives back every report as it was appended: the kind of each number, texts that are
+// not UTF-8, nesting.
+TEST(AnalyticsTest, ReportsComeBackAsTheyWereAppended) {
+    SimulatedClock clock(kStart);
+    ReportLog log("", clock);
+    const std::vector<ordered_json> reports = {
+        ordered_json::object(),
+        ordered_json(),
+        {{"i", -3}, {"u", 18446744073709551615ull}, {"f", 2.0}, {"b", false}, {"t", true}, {"z", nullptr}},
+        {{"bad", std::string("\xff\xfe")}, {"nested", {{"a", ordered_json::array({1, "two", {{"x", 3.5}}})}}}},
+        ordered_json::array({ordered_json::object(), ordered_json::array()}),
+        ordered_json::binary({1, 2, 3}, 42),
+    };
+    for (const ordered_json& r : reports) log.Append(r);
+    const std::vector<ordered_json> kept = log.Reports();
+    ASSERT_EQ(kept.size(), reports.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(kept[i], reports[i]) << i;
+        EXPECT_EQ(kept[i].type(), reports[i].type()) << i;
+    }
+    EXPECT_EQ(kept[2]["i"].type(), ordered_json::value_t::number_integer);
+    EXPECT_EQ(kept[2]["u"].type(), ordered_json::value_t::number_unsigned);
+    EXPECT_EQ(kept[2]["f"].type(), ordered_json::value_t::number_float);
+    EXPECT_EQ(kept[3]["bad"].get<std::string>(), "\xff\xfe");
+}
+
+// A report in play asks the heap for nothing: its line and its memory were set aside at start.
+TEST(AnalyticsTest, AnEventOrUserPropertyAllocatesNothingOnceTheLogIsOpen) {
+    TempDir dir;
+    SimulatedClock clock(kStart);
+    ReportLog log(dir.path(), clock);
+    const std::vector<EventParam> params = {{"ad_network", std::string("a network name longer than sixteen")},
+                                            {"revenue", 0.0123}};
+    log.AppendWithParams("event", "first, which opens the file", params);
+    const alloc_count::Scope scope;
+    for (int i = 0; i < 50; ++i) {
+        log.AppendWithParams("event", "paid_ad_impression_of_a_long_name", params);
+        log.AppendUserProperty("time_play", "a value longer than the short string room");
+    }
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(log.Reports().size(), 101u);
 }
 
 TEST(AnalyticsTest, AnUnwritableLogSaysSoOnceAndKeepsReportsInMemory) {

@@ -75,7 +75,7 @@ TEST_F(SocialTest, CallsGoToTheConsoleAndTheReportLogOnceInitialised) {
     social.LogAppEvent("level_up", params);
 
     EXPECT_EQ(
-        std::vector<ordered_json>(log->Reports().begin(), log->Reports().end()),
+        log->Reports(),
         (std::vector<ordered_json>{
             ordered_json::parse(R"({"kind": "social", "name": "activate_app", "params": {}})"),
             ordered_json::parse(R"({"kind": "social", "name": "advertiser_tracking", "params": {"enabled": true}})"),

@@ -10,12 +10,11 @@
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "support/allocation_counter.h"
+#include "support/frame_time.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 struct Waiter : Component {
     std::vector<std::int64_t> resumedAt;  // frame numbers

@@ -6,12 +6,11 @@
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
 #include "support/allocation_counter.h"
+#include "support/frame_time.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 class TweenTest : public ::testing::Test {
 protected:
