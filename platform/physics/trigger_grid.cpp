@@ -110,7 +110,6 @@ void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const
 
 void TriggerGrid::Reserve(std::size_t bodies) {
     oversized_.reserve(bodies);
-    queries_.reserve(bodies);
     indexed_.reserve(bodies);
     // A body in play covers a few cells; a dense grid has at most twice the cells' slots.
     const std::size_t cells = 4 * bodies;
