@@ -71,35 +71,49 @@ std::vector<Ref<FloatingText>>& Floating() {
 }
 }  // namespace
 
+// Only this world's labels, the ones of a scene gone dropped.
+std::vector<Ref<FloatingText>>& FloatingIn(World& world) {
+    std::vector<Ref<FloatingText>>& floating = Floating();
+    std::erase_if(floating, [&](const Ref<FloatingText>& f) { return !f || &f->gameObject().world() != &world; });
+    return floating;
+}
+
+FloatingText& MakeLabel(World& world) {
+    GameObject& o = world.CreateObject("Gate Change");
+    auto& label = o.AddComponent<TextMesh>();
+    label.characterSize = 0.13f;
+    label.fontSize = 48;
+    label.fontStyle = FontStyle::Bold;
+    label.anchor = TextAnchor::LowerCenter;
+    auto& text = o.AddComponent<FloatingText>();
+    Floating().emplace_back(&text);
+    return text;
+}
+
+// A gate pair passed at once floats two changes; later pairs come after those have faded.
+constexpr std::size_t kLabelsAtLoad = 2;
+
 void Prepare(Component& gate) {
     HitFlash::Prepare(gate.gameObject(), kGateFlashSeconds, kGateFlashStrength);
     Floating().reserve(8);  // more labels than are ever up at once
+    // Made with the level, switched off, so passing the first gates builds nothing.
+    World& world = gate.gameObject().world();
+    for (std::size_t n = FloatingIn(world).size(); n < kLabelsAtLoad; ++n)
+        MakeLabel(world).gameObject().SetActive(false);
 }
 
 void Show(Component& gate, std::int32_t change, const TextMesh* countLabel) {
     GameObject& object = gate.gameObject();
     HitFlash::On(object, kGateFlashSeconds, kGateFlashStrength);
 
-    std::vector<Ref<FloatingText>>& floating = Floating();
-    World& world = object.world();
-    std::erase_if(floating, [&](const Ref<FloatingText>& f) { return !f || &f->gameObject().world() != &world; });
     FloatingText* text = nullptr;
-    for (const Ref<FloatingText>& f : floating) {
+    for (const Ref<FloatingText>& f : FloatingIn(object.world())) {
         if (!f->gameObject().activeSelf()) {
             text = f.get();
             break;
         }
     }
-    if (!text) {
-        GameObject& o = world.CreateObject("Gate Change");
-        auto& label = o.AddComponent<TextMesh>();
-        label.characterSize = 0.13f;
-        label.fontSize = 48;
-        label.fontStyle = FontStyle::Bold;
-        label.anchor = TextAnchor::LowerCenter;
-        text = &o.AddComponent<FloatingText>();
-        floating.emplace_back(text);
-    }
+    if (!text) text = &MakeLabel(object.world());
     text->gameObject().SetActive(true);
     // Just over the half's count, riding with it, so the player reads the change next to the
     // count it changed and the two never run together.

@@ -18,9 +18,25 @@ Component* FindMethodOwner(const GameObject& object, std::string_view method) {
 
 }  // namespace
 
+// What Invoke runs over: copies of the event's lists, so listeners may edit the event (or
+// destroy its owner) while it runs. One set serves every event, outside any of them, and keeps
+// its room, so a press in play allocates nothing; an Invoke inside another makes its own.
+struct UiEvent::Running {
+    std::vector<PersistentCall> persistent;
+    std::vector<Entry> listeners;
+    bool inUse = false;
+
+    static Running& Shared() {
+        static Running running;
+        return running;
+    }
+};
+
 UiEvent::ListenerId UiEvent::AddListener(Listener listener) {
     const ListenerId id = nextId_++;
-    listeners_.push_back({id, std::move(listener)});
+    listeners_.push_back({id, std::make_shared<const Listener>(std::move(listener))});
+    Running& shared = Running::Shared();
+    if (!shared.inUse) shared.listeners.reserve(listeners_.size());
     return id;
 }
 
@@ -32,12 +48,28 @@ void UiEvent::RemoveAllListeners() { listeners_.clear(); }
 
 void UiEvent::AddPersistentCall(ObjectHandle target, std::string method) {
     persistent_.push_back({target, std::move(method)});
+    Running& shared = Running::Shared();
+    if (!shared.inUse) shared.persistent.reserve(persistent_.size());
 }
 
 void UiEvent::Invoke() {
-    // Copies, so listeners may edit this event (or destroy its owner) while it runs.
-    const std::vector<PersistentCall> persistent = persistent_;
-    const std::vector<Entry> listeners = listeners_;
+    Running& shared = Running::Shared();
+    Running own;
+    Running& running = shared.inUse ? own : shared;
+    running.inUse = true;
+    running.persistent.assign(persistent_.begin(), persistent_.end());
+    running.listeners.assign(listeners_.begin(), listeners_.end());
+    // Hands the shared set back, emptied (its room kept), however the calls end.
+    struct Release {
+        Running& running;
+        ~Release() {
+            running.persistent.clear();
+            running.listeners.clear();
+            running.inUse = false;
+        }
+    } release{running};
+    const std::vector<PersistentCall>& persistent = running.persistent;
+    const std::vector<Entry>& listeners = running.listeners;
     for (const PersistentCall& call : persistent) {
         GameObject* target = call.target.get();
         if (!target) continue;
@@ -49,7 +81,7 @@ void UiEvent::Invoke() {
         (*owner->type()->FindMethod(call.method))(*owner);
     }
     for (const Entry& entry : listeners) {
-        if (entry.call) entry.call();
+        if (entry.call && *entry.call) (*entry.call)();
     }
 }
 

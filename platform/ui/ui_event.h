@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ public:
 private:
     struct Entry {
         ListenerId id;
-        Listener call;
+        // Shared, so running over a copy of the list copies no listener's captures.
+        std::shared_ptr<const Listener> call;
     };
+    struct Running;
     std::vector<PersistentCall> persistent_;
     std::vector<Entry> listeners_;
     ListenerId nextId_ = 1;

@@ -16,9 +16,9 @@ namespace {
 class SteadyPlayTest : public SimFixture {};
 
 // What a whole level still allocates after its load, each one named in docs/performance.md: the
-// gates' two floating labels made on first use (10), the start button's press (2), the two
-// level-start records' property lists (2) and the castle walk's path (2).
-constexpr std::size_t kLevelAllocationsAfterLoad = 16;
+// start button's bound call (1), the two level-start records' property lists (2) and the castle
+// walk's path (2).
+constexpr std::size_t kLevelAllocationsAfterLoad = 5;
 
 TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
     RunOptions o = Options(60);
