@@ -74,6 +74,7 @@ void PlayerController::Start() {
     transform().ReserveChildren(static_cast<std::size_t>(transform().childCount()) + kCrowdRoom);
     listChars.reserve(kCrowdRoom);
     uiHits_.reserve(16);
+    walkPath_.reserve(platform::TweenManager::kReservedPathPoints);
 }
 
 void PlayerController::OnDestroy() { Singleton::Release(*this); }

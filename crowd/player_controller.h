@@ -100,6 +100,7 @@ private:
 
     platform::Vec3 memberScale_{1.0f};                    // the member template's own scale
     mutable std::vector<platform::GameObject*> uiHits_;   // reused by the pointer test
+    std::vector<platform::Vec3> walkPath_;                // the winner's walk to the castle
     std::vector<platform::Ref<CharController>> leaving_;  // reused by subtracting gates
     platform::RoutineHandle countRoutineLeft_;            // each label's running count animation
     platform::RoutineHandle countRoutineRight_;

@@ -252,9 +252,8 @@ void PlayerController::WinnerWalk() {
         if (Animator* a = member ? member->anim.get() : nullptr) a->SetTrigger("win");
     }
     GameManager* gm = GameManager::Instance;
-    std::vector<Vec3> path;
-    // With room for the start the path tween puts in front.
-    if (gm) path.reserve(gm->arCastlePos.size() + 1);
+    std::vector<Vec3>& path = walkPath_;
+    path.clear();
     if (gm && gm->arCastlePos.size() >= 2) {
         for (std::size_t i = 0; i + 1 < gm->arCastlePos.size(); ++i) {
             if (const Transform* t = gm->arCastlePos[i].get()) path.push_back(t->position());
@@ -263,7 +262,7 @@ void PlayerController::WinnerWalk() {
     CharController* leader = listChars.empty() ? nullptr : listChars.front().get();
     if (leader) {
         const Ref<CharController> ref(leader);
-        Tweens::Path(leader->transform(), std::move(path), kWalkSeconds, PathType::Linear)
+        Tweens::Path(leader->transform(), path, kWalkSeconds, PathType::Linear)
             .SetEase(Ease::Linear)
             .SetLookAhead()
             .OnComplete([ref] {

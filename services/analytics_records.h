@@ -5,7 +5,10 @@
 
 #include <array>
 #include <concepts>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +23,31 @@ struct Property {
     std::string_view name;
     std::optional<std::string> value;
 };
-using PropertyList = std::vector<Property>;
+// A record's properties, kept in place: building and passing one asks the heap for nothing
+// (the largest record has six).
+class PropertyList {
+public:
+    static constexpr std::size_t kMaxProperties = 8;
+
+    PropertyList() = default;
+    PropertyList(std::initializer_list<Property> properties) {
+        for (const Property& p : properties) push_back(p);
+    }
+    void push_back(Property property) {
+        if (size_ == kMaxProperties) throw std::length_error("a record has more than 8 properties");
+        items_[size_++] = std::move(property);
+    }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] const Property& operator[](std::size_t i) const { return items_[i]; }
+    [[nodiscard]] const Property& front() const { return items_[0]; }
+    [[nodiscard]] const Property* begin() const { return items_.data(); }
+    [[nodiscard]] const Property* end() const { return items_.data() + size_; }
+
+private:
+    std::array<Property, kMaxProperties> items_{};
+    std::size_t size_ = 0;
+};
 
 // Any record the tracker accepts.
 template <class R>

@@ -128,6 +128,9 @@ void TweenManager::Reserve(std::size_t count) {
     storage_.reserve(count);
     while (storage_.size() < count) {
         storage_.push_back(std::make_unique<TweenData>());
+        // Room for a short path (its start included), so a path tween in play takes none.
+        storage_.back()->path.reserve(kReservedPathPoints);
+        storage_.back()->pathLengths.reserve(kReservedPathPoints);
         free_.push_back(storage_.back().get());
     }
 }
@@ -142,7 +145,14 @@ TweenData& TweenManager::Create(ObjectHandle owner) {
         d = storage_.back().get();
     }
     const std::uint64_t id = nextId_++;
+    // A fresh tween, but the slot's path keeps its room.
+    std::vector<Vec3> path = std::move(d->path);
+    std::vector<float> pathLengths = std::move(d->pathLengths);
     *d = TweenData{};
+    path.clear();
+    pathLengths.clear();
+    d->path = std::move(path);
+    d->pathLengths = std::move(pathLengths);
     d->id = id;
     d->owner = owner;
     d->hasOwner = owner.index() != ObjectHandle().index();
@@ -464,9 +474,9 @@ Tween Scale(Transform& t, Vec3 to, float duration) {
     return TweenManager::HandleOf(d);
 }
 Tween Scale(Transform& t, float to, float duration) { return Scale(t, Vec3(to), duration); }
-Tween Path(Transform& t, std::vector<Vec3> waypoints, float duration, PathType type) {
+Tween Path(Transform& t, std::span<const Vec3> waypoints, float duration, PathType type) {
     TweenData& d = Make(t, TweenKind::Path, duration);
-    d.path = std::move(waypoints);
+    d.path.assign(waypoints.begin(), waypoints.end());
     d.pathType = type;
     return TweenManager::HandleOf(d);
 }

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/math/types.h"
@@ -73,7 +75,11 @@ Tween LocalRotate(Transform& t, Vec3 eulerTo, float duration, RotateMode mode = 
 Tween LookAt(Transform& t, Vec3 worldPoint, float duration);
 Tween Scale(Transform& t, Vec3 to, float duration);
 Tween Scale(Transform& t, float to, float duration);
-Tween Path(Transform& t, std::vector<Vec3> waypoints, float duration, PathType type = PathType::Linear);
+Tween Path(Transform& t, std::span<const Vec3> waypoints, float duration, PathType type = PathType::Linear);
+inline Tween Path(Transform& t, std::initializer_list<Vec3> waypoints, float duration,
+                  PathType type = PathType::Linear) {
+    return Path(t, std::span<const Vec3>(waypoints.begin(), waypoints.size()), duration, type);
+}
 // A float or colour read and written through the given functions; `owner` ties the tween's life
 // to an object (nullptr: lives until done).
 Tween Float(ObjectHandle owner, std::function<float()> get, std::function<void(float)> set, float to, float duration);
@@ -99,8 +105,10 @@ public:
     int KillOwnedBy(ObjectHandle owner, bool complete);
     void KillOne(TweenData& data, bool complete);
     [[nodiscard]] std::size_t activeCount() const;
-    // Room for `count` tweens running at once, so reaching that many allocates nothing.
+    // Room for `count` tweens running at once, so reaching that many allocates nothing, a path
+    // of up to kReservedPathPoints points (its start included) among them.
     void Reserve(std::size_t count);
+    static constexpr std::size_t kReservedPathPoints = 8;
 
     TweenData& Create(ObjectHandle owner);
     static Tween HandleOf(TweenData& data);

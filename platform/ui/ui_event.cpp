@@ -22,9 +22,17 @@ Component* FindMethodOwner(const GameObject& object, std::string_view method) {
 // destroy its owner) while it runs. One set serves every event, outside any of them, and keeps
 // its room, so a press in play allocates nothing; an Invoke inside another makes its own.
 struct UiEvent::Running {
+    // The first `persistentCount` are this run's; the rest keep their names' room for the next.
     std::vector<PersistentCall> persistent;
+    std::size_t persistentCount = 0;
     std::vector<Entry> listeners;
     bool inUse = false;
+
+    void CopyCalls(const std::vector<PersistentCall>& calls) {
+        if (persistent.size() < calls.size()) persistent.resize(calls.size());
+        std::copy(calls.begin(), calls.end(), persistent.begin());  // assigns: a name keeps its room
+        persistentCount = calls.size();
+    }
 
     static Running& Shared() {
         static Running running;
@@ -49,7 +57,12 @@ void UiEvent::RemoveAllListeners() { listeners_.clear(); }
 void UiEvent::AddPersistentCall(ObjectHandle target, std::string method) {
     persistent_.push_back({target, std::move(method)});
     Running& shared = Running::Shared();
-    if (!shared.inUse) shared.persistent.reserve(persistent_.size());
+    if (shared.inUse) return;
+    if (shared.persistent.size() < persistent_.size()) shared.persistent.resize(persistent_.size());
+    for (std::size_t i = 0; i < persistent_.size(); ++i) {
+        std::string& name = shared.persistent[i].method;
+        name.reserve(std::max(name.capacity(), persistent_[i].method.size()));
+    }
 }
 
 void UiEvent::Invoke() {
@@ -57,18 +70,18 @@ void UiEvent::Invoke() {
     Running own;
     Running& running = shared.inUse ? own : shared;
     running.inUse = true;
-    running.persistent.assign(persistent_.begin(), persistent_.end());
+    running.CopyCalls(persistent_);
     running.listeners.assign(listeners_.begin(), listeners_.end());
-    // Hands the shared set back, emptied (its room kept), however the calls end.
+    // Hands the shared set back (its room kept) however the calls end.
     struct Release {
         Running& running;
         ~Release() {
-            running.persistent.clear();
+            running.persistentCount = 0;
             running.listeners.clear();
             running.inUse = false;
         }
     } release{running};
-    const std::vector<PersistentCall>& persistent = running.persistent;
+    const std::span<const PersistentCall> persistent(running.persistent.data(), running.persistentCount);
     const std::vector<Entry>& listeners = running.listeners;
     for (const PersistentCall& call : persistent) {
         GameObject* target = call.target.get();

@@ -15,11 +15,6 @@ namespace {
 
 class SteadyPlayTest : public SimFixture {};
 
-// What a whole level still allocates after its load, each one named in docs/performance.md: the
-// start button's bound call (1), the two level-start records' property lists (2) and the castle
-// walk's path (2).
-constexpr std::size_t kLevelAllocationsAfterLoad = 5;
-
 TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
     RunOptions o = Options(60);
     o.level = 0;
@@ -52,7 +47,7 @@ TEST_F(SteadyPlayTest, ARunningCrowdAllocatesNothingBetweenGatesAndHazards) {
 // opens, a bot-played level 7 (gates, pits, an end fight) is counted allocation by allocation.
 // The frame that opens the popup (the save, the level's records) and the bot's own work are
 // counted apart: they are the level's end and the test's player, not its play.
-TEST_F(SteadyPlayTest, AWholeBotPlayedLevelAllocatesAlmostNothingAfterItsLoad) {
+TEST_F(SteadyPlayTest, AWholeBotPlayedLevelAllocatesNothingAfterItsLoad) {
 #if defined(__EMSCRIPTEN__)
     GTEST_SKIP() << "the figure is the desktop standard library's; the web's allocates elsewhere";
 #endif
@@ -91,8 +86,7 @@ TEST_F(SteadyPlayTest, AWholeBotPlayedLevelAllocatesAlmostNothingAfterItsLoad) {
     RecordProperty("allocations", static_cast<int>(allocations));
     RecordProperty("popup_frame_allocations", static_cast<int>(lastFrame));
     RecordProperty("frames", played - 1);
-    EXPECT_LE(allocations, kLevelAllocationsAfterLoad)
-        << allocations << " allocations over " << played - 1 << " frames";
+    EXPECT_EQ(allocations, 0u) << allocations << " allocations over " << played - 1 << " frames";
 }
 
 }  // namespace
