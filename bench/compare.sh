@@ -130,8 +130,10 @@ def peers_table(bench, title, found):
         ob = base.get(f"{bench}/ours/{n_}")
         if not o:
             continue
-        rows.append([f"{n_:,}", ms(o), ms(bt), ms(b2), ratio(bt, o), ratio(b2, o),
-                     ms(ob), ratio(ob, o), "same" if same(o, bt) == "same" and same(o, b2) == "same" else "DIFFERS"])
+        # A run of other iterations cannot be compared: say so rather than that it differs.
+        checks = {same(o, bt), same(o, b2)}
+        verdict = "same" if checks == {"same"} else "DIFFERS" if "DIFFERS" in checks else "other iterations"
+        rows.append([f"{n_:,}", ms(o), ms(bt), ms(b2), ratio(bt, o), ratio(b2, o), ms(ob), ratio(ob, o), verdict])
     table(title, ["N", "ours", "btDbvt", "b2DynamicTree", "vs Bullet", "vs Box2D", "base", "base / ours", found], rows)
 
 peers_table("BM_TriggerVolley", "(d) trigger volleys, one physics step (N members, 5N bullets, N/20 enemies, 20 obstacles)", "hits")

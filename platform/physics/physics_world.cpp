@@ -199,7 +199,8 @@ void PhysicsWorld::Remove(Collider& collider) {
             t.Unwatch();
         }
     }
-    r = RaySlot{};  // a stale queue entry finds it not queued
+    r = RaySlot{};                          // a stale queue entry finds it not queued
+    if (bodies_[slot].swept) ++sweptGone_;  // swept: listed in moving_
     bodies_[slot] = Body{};
     layers_[slot] = TriggerGrid::kNoLayer;
     entries_[slot] = Entry{};
@@ -237,36 +238,16 @@ void PhysicsWorld::QueueForStep(std::uint32_t slot) {
     }
 }
 
-void PhysicsWorld::Refresh() {
-    ++stepCount_;
-    movingNext_.clear();
-    for (const std::uint32_t slot : stepQueue_) {
-        if (entries_[slot].collider && bodies_[slot].stale) Read(slot);
-    }
-    stepQueue_.clear();
-    // Nothing to settle when every collider that moved then was read again (a running crowd).
-    if (sweptRead_ != moving_.size()) {
-        for (const std::uint32_t slot : moving_) {
-            Body& b = bodies_[slot];
-            if (!entries_[slot].collider || b.readAt == stepCount_) continue;
-            b.motion = Vec3(0.0f);
-            b.swept = false;
-            Bound(slot);
-        }
-    }
-    sweptRead_ = 0;
-    moving_.swap(movingNext_);
-}
-
-bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& shape) {
+[[gnu::always_inline]] inline bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& shape) {
     // The same steps as each class's worldShape() takes when nothing is above the transform
     // and the shape has no offset, so the same bits.
     const Vec3 centre = t.localPosition();
     switch (c.kind_) {
         case ShapeKind::Sphere: {
             const Vec3 s = glm::abs(t.localScale());
+            // std::max({x, y, z}) picks as this does, without the list.
             shape = {ShapeKind::Sphere, centre, Vec3(0.0f),
-                     static_cast<const SphereCollider&>(c).radius * std::max({s.x, s.y, s.z})};
+                     static_cast<const SphereCollider&>(c).radius * std::max(std::max(s.x, s.y), s.z)};
             return true;
         }
         case ShapeKind::Capsule: {
@@ -292,35 +273,69 @@ bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& 
     return false;
 }
 
-void PhysicsWorld::Read(std::uint32_t slot) {
+// Inlined into the loop over thousands of moved colliders (RootShape too): the calls were a
+// tenth of a read.
+[[gnu::always_inline]] inline void PhysicsWorld::Read(std::uint32_t slot) {
     Collider& c = *entries_[slot].collider;
     Body& b = bodies_[slot];
     b.stale = false;
     b.readAt = stepCount_;
     GameObject& object = c.gameObject();
     Transform& t = object.transform();
-    if (t.parent()) {
-        b.shape = c.worldShape();
-    } else if (!c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, b.shape)) {
-        b.shape = c.worldShape();
-    }
+    if (t.parent() || !c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, b.shape)) b.shape = c.worldShape();
     t.Watch(slot);
-    b.motion = b.hasPrevious ? b.shape.centre - b.previousCentre : Vec3(0.0f);
-    b.previousCentre = b.shape.centre;
-    b.hasPrevious = true;
     b.object = &object;
     b.trigger = c.isTrigger;
     layers_[slot] = static_cast<std::uint8_t>(object.layer() & 31);
+    bool swept;
+#if defined(__SSE2__)
+    // The motion, the bounds and the cells in lanes, by the operations the scalar steps take.
+    const __m128 centre = TriggerGrid::LoadLanes(b.shape.centre);
+    const __m128 motion =
+        b.hasPrevious ? _mm_sub_ps(centre, TriggerGrid::LoadLanes(b.previousCentre)) : _mm_setzero_ps();
+    TriggerGrid::StoreLanes(motion, b.motion);
+    TriggerGrid::StoreLanes(centre, b.previousCentre);
+    spans_[slot] =
+        grid_.Sweep(centre, TriggerGrid::LoadLanes(b.shape.extent), _mm_set1_ps(b.shape.radius), motion, bounds_[slot]);
+    swept = (_mm_movemask_ps(_mm_cmpneq_ps(motion, _mm_setzero_ps())) & 7) != 0;
+#else
+    b.motion = b.hasPrevious ? b.shape.centre - b.previousCentre : Vec3(0.0f);
+    b.previousCentre = b.shape.centre;
     Bound(slot);
+    swept = b.motion != Vec3(0.0f);
+#endif
+    b.hasPrevious = true;
     if (b.swept) ++sweptRead_;
-    b.swept = b.motion != Vec3(0.0f);
-    if (b.swept) movingNext_.push_back(slot);
+    b.swept = swept;
+    if (swept) movingNext_.push_back(slot);
+}
+
+void PhysicsWorld::Refresh() {
+    ++stepCount_;
+    movingNext_.clear();
+    for (const std::uint32_t slot : stepQueue_) {
+        if (entries_[slot].collider && bodies_[slot].stale) Read(slot);
+    }
+    stepQueue_.clear();
+    // Nothing to settle when every collider that moved then was read again or has left since
+    // (a running crowd, its bullets handed out again).
+    if (sweptRead_ + sweptGone_ != moving_.size()) {
+        for (const std::uint32_t slot : moving_) {
+            Body& b = bodies_[slot];
+            if (!entries_[slot].collider || b.readAt == stepCount_) continue;
+            b.motion = Vec3(0.0f);
+            b.swept = false;
+            Bound(slot);
+        }
+    }
+    sweptRead_ = 0;
+    sweptGone_ = 0;
+    moving_.swap(movingNext_);
 }
 
 void PhysicsWorld::Bound(std::uint32_t slot) {
-    TriggerGrid::Bounds& box = bounds_[slot];
-    SweptBounds(bodies_[slot].shape, bodies_[slot].motion, box.lo, box.hi);
-    spans_[slot] = grid_.SpanOf(box.lo, box.hi);
+    const Body& b = bodies_[slot];
+    spans_[slot] = grid_.Sweep(b.shape.centre, b.shape.extent, b.shape.radius, b.motion, bounds_[slot]);
 }
 
 void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {

@@ -196,6 +196,7 @@ private:
     std::vector<std::uint32_t> movingNext_;
     std::uint32_t stepCount_ = 0;
     std::size_t sweptRead_ = 0;  // colliders of moving_ read again this step
+    std::size_t sweptGone_ = 0;  // and those switched off since the last step
     TriggerGrid grid_;
     // Scratch reused every step.
     std::vector<Contact> contacts_;

@@ -5,16 +5,6 @@
 
 namespace platform {
 
-namespace {
-
-constexpr std::int64_t kMaxCellsPerBody = 64;
-
-std::int64_t CellCount(const TriggerGrid::Span& s) {
-    return std::int64_t{s.x1 - s.x0 + 1} * std::int64_t{s.z1 - s.z0 + 1};
-}
-
-}  // namespace
-
 void TriggerGrid::SetCellSize(float size) {
     cellSize_ = std::max(size, 0.01f);
     inverseCellSize_ = 1.0f / cellSize_;
@@ -23,7 +13,6 @@ void TriggerGrid::SetCellSize(float size) {
 void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const std::uint8_t* layers,
                         const Meets& meets) {
     oversized_.clear();
-    queries_.clear();
     indexed_.clear();
 
     // Counted with the oversized bodies too, so every layer that meets one present is indexed or
@@ -41,28 +30,28 @@ void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const
             indexed |= 1u << (perLayer[a] <= perLayer[b] ? a : b);
         }
     }
-    // Layers that meet an indexed one look into the grid.
-    std::uint32_t querying = 0;
+    // Layers that meet an indexed one look into the grid; kNoLayer and the rest stay out.
+    roles_.fill(kOut);
     for (int a = 0; a < kLayers; ++a) {
-        if (((indexed >> a) & 1u) == 0 && (meets[a] & indexed) != 0) querying |= 1u << a;
+        if ((indexed >> a) & 1u) {
+            roles_[static_cast<std::size_t>(a)] = kIndexed;
+        } else if ((meets[a] & indexed) != 0) {
+            roles_[static_cast<std::size_t>(a)] = kQuerying;
+        }
     }
 
     std::size_t total = 0;
     std::int32_t minX = kCellLimit, minZ = kCellLimit, maxX = -kCellLimit, maxZ = -kCellLimit;
-    for (std::uint32_t i = 0; i < spans.size(); ++i) {
-        const std::uint8_t layer = layers[i];
-        if (layer == kNoLayer) continue;
-        const std::uint32_t bit = 1u << layer;
-        if (((indexed | querying) & bit) == 0) continue;
-        const Span& s = spans[i];
-        const std::int64_t cells = CellCount(s);
-        if (cells > kMaxCellsPerBody) {
-            oversized_.push_back(i);
-        } else if (querying & bit) {
-            queries_.push_back(i);
-        } else {
+    if (indexed != 0) {
+        for (std::uint32_t i = 0; i < spans.size(); ++i) {
+            if (roles_[layers[i]] != kIndexed) continue;
+            const Span& s = spans[i];
+            if (Oversized(s)) {
+                oversized_.push_back(i);
+                continue;
+            }
             indexed_.push_back(i);
-            total += static_cast<std::size_t>(cells);
+            total += static_cast<std::size_t>(s.x1 - s.x0 + 1) * static_cast<std::size_t>(s.z1 - s.z0 + 1);
             minX = std::min(minX, s.x0);
             maxX = std::max(maxX, s.x1);
             minZ = std::min(minZ, s.z0);
@@ -86,7 +75,7 @@ void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const
     maxX_ = maxX;
     minZ_ = minZ;
     maxZ_ = maxZ;
-    depth_ = depth;
+    depth_ = static_cast<std::uint32_t>(depth);
     total_ = total;
     slots_ = dense_ ? static_cast<std::size_t>(width * depth) : std::size_t{1} << bits;
     slotStart_.assign(slots_ + 2, 0);
@@ -96,6 +85,7 @@ void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const
     std::size_t k = 0;
     for (const std::uint32_t i : indexed_) {
         const Span& s = spans[i];
+        const Bounds& b = bounds[i];
         const std::uint32_t base = i | (std::uint32_t{layers[i]} << kLayerShift);
         for (std::int32_t x = s.x0; x <= s.x1; ++x) {
             for (std::int32_t z = s.z0; z <= s.z1; ++z) {
@@ -104,7 +94,7 @@ void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const
                 std::uint32_t packed = base;
                 if (x == s.x0) packed |= kFirstColumn;
                 if (z == s.z0) packed |= kFirstRow;
-                cellEntries_[k] = {cell, packed, bounds[i]};
+                cellEntries_[k] = {{b.lo.x, b.lo.y, b.lo.z}, packed, {b.hi.x, b.hi.y, b.hi.z}, cell};
                 cellSlots_[k++] = slot;
                 ++slotStart_[slot + 2];
             }
@@ -120,7 +110,6 @@ void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const
 
 void TriggerGrid::Reserve(std::size_t bodies) {
     oversized_.reserve(bodies);
-    queries_.reserve(bodies);
     indexed_.reserve(bodies);
     // A body in play covers a few cells; a dense grid has at most twice the cells' slots.
     const std::size_t cells = 4 * bodies;

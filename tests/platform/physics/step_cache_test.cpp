@@ -1,6 +1,7 @@
 // The step keeps shapes and bounds between steps: what it reads again, and the cells it
 // computes four at a time, must give what reading everything every step gives.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <utility>
@@ -39,6 +40,37 @@ TEST(TriggerGridTest, SpanOfGivesTheCellOfEachCoordinate) {
     }
 }
 
+// The step bounds a swept shape three lanes at once; it must give SweptBounds' very bits,
+// signed zeros included, and NaN where it gives NaN (a wrong operand order in a min or max
+// changes both). A NaN's sign is left to the compiler, which may swap an addition's operands.
+TEST(TriggerGridTest, SweepGivesSweptBoundsBitForBit) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f, -0.0f, 0.25f, -1.5f, 3.0f, 1e9f, -kInf, kInf, kNan, -kNan};
+    TriggerGrid grid;
+    grid.SetCellSize(0.7f);
+    auto same = [](Vec3 a, Vec3 b) {
+        for (int k = 0; k < 3; ++k) {
+            if (std::isnan(a[k]) != std::isnan(b[k])) return false;
+            if (!std::isnan(a[k]) && std::memcmp(&a[k], &b[k], sizeof(float)) != 0) return false;
+        }
+        return true;
+    };
+    RandomState random(3);
+    auto pick = [&] { return values[random.Range(0, static_cast<int>(std::size(values)))]; };
+    for (int i = 0; i < 5000; ++i) {
+        WorldShape shape{ShapeKind::Capsule, {pick(), pick(), pick()}, {pick(), pick(), pick()}, pick()};
+        const Vec3 motion{pick(), pick(), pick()};
+        Vec3 lo, hi;
+        SweptBounds(shape, motion, lo, hi);
+        TriggerGrid::Bounds box;
+        const TriggerGrid::Span s = grid.Sweep(shape.centre, shape.extent, shape.radius, motion, box);
+        const TriggerGrid::Span expected = grid.SpanOf(lo, hi);
+        ASSERT_TRUE(same(box.lo, lo) && same(box.hi, hi)) << i;
+        ASSERT_EQ(std::memcmp(&s, &expected, sizeof s), 0) << i;
+    }
+}
+
 // A parent moving its child is a move of the child's collider, however often it happens
 // between steps, and whether or not anything has read the child since.
 TEST_F(PhysicsTest, AParentsMoveReachesTheStepThroughItsChild) {
@@ -56,6 +88,23 @@ TEST_F(PhysicsTest, AParentsMoveReachesTheStepThroughItsChild) {
     EXPECT_EQ(StepLog(), Log{});
     crowd.transform().SetPosition({0, 0, 10});
     EXPECT_EQ(StepLog(), (Log{"gate>member", "member>gate"}));
+}
+
+// A collider that swept over another and then stands still must not meet it again, also when
+// a collider that moved with it was switched off meanwhile: the step counts those to know
+// whether anything is left to settle, and one that did not move must not count.
+TEST_F(PhysicsTest, ASweepEndsWhenTheColliderStopsWhileOthersSwitchOff) {
+    Box("wall", {0, 0, 10}, {20, 2, 0.2f}, false);
+    auto& runner = Sphere("runner", {0, 0, 5}, 0.1f);
+    auto& bullet = Sphere("bullet", {3, 0, 5}, 0.1f);
+    auto& standing = Sphere("standing", {-3, 0, 0}, 0.1f);
+    EXPECT_EQ(StepLog(), Log{});
+    runner.transform().SetPosition({0, 0, 15});
+    bullet.transform().SetPosition({3, 0, 6});
+    EXPECT_EQ(StepLog(), (Log{"wall>runner", "runner>wall"}));
+    bullet.gameObject().SetActive(false);
+    standing.gameObject().SetActive(false);
+    EXPECT_EQ(StepLog(), Log{}) << "the runner stands beyond the wall";
 }
 
 // Scaled, turned and offset shapes, some under moving parents, against a brute force over
