@@ -28,12 +28,12 @@ constexpr int kStairSteps = 42;
 
 // Pooled instances made at load, so a level's play builds none: the most any of the twelve
 // layouts took with the bot playing (members 108, bullets 207, enemy bullets 77, red bursts 109,
-// blue bursts 82, decals 130), with room to spare. A crowd past them still gets more.
+// blue bursts 82), with room to spare. A crowd past them still gets more. Decals are warmed to
+// the whole ring (`maxSplatters`), which never holds more: a long fight builds none either.
 constexpr int kWarmMembers = 160;
 constexpr int kWarmBullets = 320;
 constexpr int kWarmEnemyBullets = 120;
 constexpr int kWarmBursts = 160;
-constexpr int kWarmDecals = 200;
 // Routines and tweens alive at once, set aside with the pools: the most routines any layout had
 // with the bot was 471; an ending runs a tween or two per member.
 constexpr std::size_t kWarmRoutines = 1024;
@@ -53,7 +53,7 @@ void WarmPools(const GameManager& gm) {
     if (GameManager::crowdMember) SCR_Pool::Warm(GameManager::crowdMember(), kWarmMembers);
     SCR_Pool::Warm(gm.fx_blood_red, kWarmBursts);
     SCR_Pool::Warm(Resources::Load("Prefabs/3D/Shoot/Bullet Enemy"), kWarmEnemyBullets);
-    SCR_Pool::Warm(gm.fx_splatter, std::min(kWarmDecals, gm.maxSplatters));
+    SCR_Pool::Warm(gm.fx_splatter, std::max(gm.maxSplatters, 0));
     SCR_Pool::Warm(gm.fx_blood_blue, kWarmBursts);
     // Its two hooks are the only ones of their kinds, so installing it before the first shot
     // moves nothing in the frame.
@@ -70,7 +70,8 @@ void WarmPools(const GameManager& gm) {
     death_effects::ReserveSplatters(gm.maxSplatters);
     // Every burst and decal is parented to the effects' parent when first shown.
     if (Transform* fx = gm.tfFX.get()) {
-        fx->ReserveChildren(static_cast<std::size_t>(fx->childCount() + 2 * kWarmBursts + kWarmDecals));
+        fx->ReserveChildren(
+            static_cast<std::size_t>(fx->childCount() + 2 * kWarmBursts + std::max(gm.maxSplatters, 0)));
     }
     World::Current().ReserveRoutines(kWarmRoutines);
     World::Current().tweens().Reserve(kWarmTweens);
