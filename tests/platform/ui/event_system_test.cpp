@@ -6,6 +6,7 @@
 
 #include "platform/ui/text.h"
 #include "platform/ui/ui_queries.h"
+#include "support/allocation_counter.h"
 #include "ui_fixture.h"
 
 using namespace platform;
@@ -180,6 +181,32 @@ TEST_F(ClickTest, ListenerMayRemoveListenersWhileTheEventRuns) {
     Tap({150, 150});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(later, 1);
+}
+
+// The runs share one set of copies; an event raised from a listener of another (here, of
+// itself) must run over its own, and the outer run must still reach all its listeners.
+TEST_F(ClickTest, AnEventRaisedInsideAListenerRunsItsOwnListenersAndTheOuterRunGoesOn) {
+    UiEvent inner;
+    std::vector<std::string> calls;
+    inner.AddListener([&calls] { calls.push_back("inner"); });
+    int depth = 0;
+    play.onClick.AddListener([&] {
+        calls.push_back("outer " + std::to_string(depth));
+        if (depth++ == 0) {
+            inner.Invoke();
+            play.onClick.Invoke();
+        }
+    });
+    play.onClick.AddListener([&calls] { calls.push_back("last"); });
+    Tap({150, 150});
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer 0", "inner", "outer 1", "last", "last"}));
+    EXPECT_EQ(clicks, 2);
+
+    depth = 1;  // no more nesting: a press now runs over the shared copies, which kept their room
+    calls.reserve(calls.size() + 2);
+    const alloc_count::Scope scope;
+    play.onClick.Invoke();
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 TEST_F(ClickTest, QueriesFindActiveButtonsAndTheirCentres) {
