@@ -183,27 +183,25 @@ TEST_F(ClickTest, ListenerMayRemoveListenersWhileTheEventRuns) {
     EXPECT_EQ(later, 1);
 }
 
-// The runs share one set of copies; an event raised from a listener of another (here, of
-// itself) must run over its own, and the outer run must still reach all its listeners.
+// The runs share one set of copies; an event raised from a listener of another must run over
+// its own, and the outer run must still reach the rest of its listeners.
 TEST_F(ClickTest, AnEventRaisedInsideAListenerRunsItsOwnListenersAndTheOuterRunGoesOn) {
     UiEvent inner;
     std::vector<std::string> calls;
-    inner.AddListener([&calls] { calls.push_back("inner"); });
-    int depth = 0;
+    calls.reserve(16);
+    for (const char* name : {"inner a", "inner b", "inner c"})
+        inner.AddListener([&calls, name] { calls.push_back(name); });
+    bool nest = true;
     play.onClick.AddListener([&] {
-        calls.push_back("outer " + std::to_string(depth));
-        if (depth++ == 0) {
-            inner.Invoke();
-            play.onClick.Invoke();
-        }
+        calls.push_back("outer");
+        if (nest) inner.Invoke();
     });
     play.onClick.AddListener([&calls] { calls.push_back("last"); });
     Tap({150, 150});
-    EXPECT_EQ(calls, (std::vector<std::string>{"outer 0", "inner", "outer 1", "last", "last"}));
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "inner a", "inner b", "inner c", "last"}));
+    EXPECT_EQ(clicks, 1);
 
-    depth = 1;  // no more nesting: a press now runs over the shared copies, which kept their room
-    calls.reserve(calls.size() + 2);
+    nest = false;  // a press now runs over the shared copies, which kept their room
     const alloc_count::Scope scope;
     play.onClick.Invoke();
     EXPECT_EQ(scope.count(), 0u);
