@@ -144,6 +144,24 @@ private:
         float hi[3];
         std::uint32_t cell;
     };
+    // A querying body's box as the cell tests read it, loaded once for all its entries.
+    struct OwnBox {
+#if defined(__SSE2__)
+        __m128 lo, hi;
+        explicit OwnBox(const Bounds& b) { LoadBounds(b, lo, hi); }
+        // Overlap's six comparisons at once; the spare lanes are left out.
+        [[nodiscard]] bool Meets(const CellEntry& e) const {
+            const __m128 met = _mm_and_ps(_mm_cmple_ps(lo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), hi));
+            return (_mm_movemask_ps(met) & 7) == 7;
+        }
+#else
+        const Bounds& own;
+        explicit OwnBox(const Bounds& b) : own(b) {}
+        [[nodiscard]] bool Meets(const CellEntry& e) const {
+            return Overlap(own, {Vec3(e.lo[0], e.lo[1], e.lo[2]), Vec3(e.hi[0], e.hi[1], e.hi[2])});
+        }
+#endif
+    };
     static constexpr int kLayerShift = 25;
     static constexpr std::uint32_t kBodyMask = (1u << kLayerShift) - 1;
     static constexpr std::uint32_t kFirstColumn = 1u << 30;
@@ -198,22 +216,13 @@ template <class Pair>
 inline void TriggerGrid::Test(std::uint32_t i, std::uint32_t meet, std::uint32_t first, const Bounds& own,
                               std::uint32_t k, std::uint32_t end, std::uint32_t cell, bool checkCell,
                               Pair& pair) const {
-#if defined(__SSE2__)
-    __m128 ownLo, ownHi;
-    LoadBounds(own, ownLo, ownHi);
-#endif
+    const OwnBox box(own);
     for (; k < end; ++k) {
         const CellEntry& e = sorted_[k];
         if (checkCell && e.cell != cell) continue;
         if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
         if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
-#if defined(__SSE2__)
-        // Overlap's six comparisons at once; the spare lanes are left out.
-        const __m128 met = _mm_and_ps(_mm_cmple_ps(ownLo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), ownHi));
-        if ((_mm_movemask_ps(met) & 7) != 7) continue;
-#else
-        if (!Overlap(own, {Vec3(e.lo[0], e.lo[1], e.lo[2]), Vec3(e.hi[0], e.hi[1], e.hi[2])})) continue;
-#endif
+        if (!box.Meets(e)) continue;
         pair(i, e.packed & kBodyMask);
     }
 }
@@ -277,10 +286,7 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, c
             // A column's cells are neighbouring slots, so the span's part of it is one run of
             // entries; each entry's cell says whether it is the span's first row.
             const std::uint32_t firstRow = CellId(0, p.z0) & 0xFFFFu;
-#if defined(__SSE2__)
-            __m128 ownLo, ownHi;
-            LoadBounds(bounds[i], ownLo, ownHi);
-#endif
+            const OwnBox box(bounds[i]);
             for (std::int32_t x = x0; x <= x1; ++x) {
                 const std::uint32_t column = kFirstColumn * (x == p.x0);
                 const std::uint32_t row =
@@ -291,14 +297,7 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, c
                     const std::uint32_t first = column | (kFirstRow * ((e.cell & 0xFFFFu) == firstRow));
                     if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
                     if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
-#if defined(__SSE2__)
-                    const __m128 met =
-                        _mm_and_ps(_mm_cmple_ps(ownLo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), ownHi));
-                    if ((_mm_movemask_ps(met) & 7) != 7) continue;
-#else
-                    if (!Overlap(bounds[i], {Vec3(e.lo[0], e.lo[1], e.lo[2]), Vec3(e.hi[0], e.hi[1], e.hi[2])}))
-                        continue;
-#endif
+                    if (!box.Meets(e)) continue;
                     pair(i, e.packed & kBodyMask);
                 }
             }
