@@ -101,11 +101,10 @@ private:
         WorldShape shape;
         Vec3 motion{0.0f};
         Vec3 previousCentre{0.0f};
-        const GameObject* object = nullptr;
-        std::uint32_t readAt = 0;  // the step that last read it
+        GameObject* object = nullptr;  // the collider's, from its switch-on
+        std::uint32_t readAt = 0;      // the step that last read it
         bool trigger = false;
         bool hasPrevious = false;
-        bool stale = false;  // switched on or moved since the step read it
         bool swept = false;  // its bounds hold a motion: listed in moving_
     };
     struct Contact {
@@ -122,7 +121,6 @@ private:
         std::uint32_t prevOnObject = kNone, nextOnObject = kNone;  // colliders sharing the transform
         std::uint32_t mark = 0;                                    // the last ray that took it as a candidate
         std::int32_t oversizedAt = -1;                             // index in oversized, when it spans too many cells
-        bool queued = false;                                       // switched on or moved since the index read it
         bool listed = false;                                       // in the cells or in oversized
         bool finite = true;
     };
@@ -191,6 +189,12 @@ private:
     std::vector<TriggerGrid::Span> spans_;
     std::vector<TriggerGrid::Bounds> bounds_;  // of the swept shape
     std::vector<std::uint8_t> layers_;
+    // Per slot, what a change to its transform sets, a byte each so that the thousands of
+    // changes a step touch few cache lines.
+    static constexpr std::uint8_t kStale = 1;      // switched on or moved since the step read it
+    static constexpr std::uint8_t kRayQueued = 2;  // switched on or moved since the ray index read it
+    static constexpr std::uint8_t kShared = 4;     // another collider was on its object when it switched on
+    mutable std::vector<std::uint8_t> flags_;
     std::vector<std::uint32_t> stepQueue_;  // slots to read again; may hold stale ones
     std::vector<std::uint32_t> moving_;     // slots whose bounds the last step swept
     std::vector<std::uint32_t> movingNext_;
