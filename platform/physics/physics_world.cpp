@@ -61,6 +61,62 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
+// Colliders switched on and off with no step (or ray) in between leave stale entries in the
+// queues: past twice the slots, the queue is made again from the flags.
+void PhysicsWorld::PruneStepQueue() {
+    stepQueue_.clear();
+    for (std::uint32_t s = 0; s < entries_.size(); ++s) {
+        if (entries_[s].collider && (flags_[s] & kStale)) stepQueue_.push_back(s);
+    }
+}
+
+void PhysicsWorld::PruneRayQueue() const {
+    ray_.queue.clear();
+    for (std::uint32_t s = 0; s < entries_.size(); ++s) {
+        if (entries_[s].collider && (flags_[s] & kRayQueued)) ray_.queue.push_back(s);
+    }
+}
+
+void PhysicsWorld::QueueForStep(std::uint32_t slot) {
+    std::uint8_t& f = flags_[slot];
+    if (f & kStale) return;
+    f |= kStale;
+    stepQueue_.push_back(slot);
+    if (stepQueue_.size() > 2 * entries_.size() + 64) PruneStepQueue();
+}
+
+void PhysicsWorld::QueueForRays(std::uint32_t slot) const {
+    std::uint8_t& f = flags_[slot];
+    if (f & kRayQueued) return;
+    f |= kRayQueued;
+    ray_.queue.push_back(slot);
+    if (ray_.queue.size() > 2 * entries_.size() + 64) PruneRayQueue();
+}
+
+// Both queues at once, inline: every moving collider comes here once a step.
+[[gnu::always_inline]] inline void PhysicsWorld::QueueMoved(std::uint32_t slot) {
+    std::uint8_t& f = flags_[slot];
+    const std::uint8_t was = f;
+    if ((was & (kStale | kRayQueued)) == (kStale | kRayQueued)) return;
+    f = static_cast<std::uint8_t>(was | kStale | kRayQueued);
+    if (!(was & kRayQueued)) {
+        ray_.queue.push_back(slot);
+        if (ray_.queue.size() > 2 * entries_.size() + 64) PruneRayQueue();
+    }
+    if (!(was & kStale)) {
+        stepQueue_.push_back(slot);
+        if (stepQueue_.size() > 2 * entries_.size() + 64) PruneStepQueue();
+    }
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::OnTransformChanged(std::uint32_t tag) {
+    if (tag >= flags_.size()) return;
+    QueueMoved(tag);
+    if (!(flags_[tag] & kShared)) return;
+    for (std::uint32_t s = ray_.slots[tag].nextOnObject; s != kNone; s = ray_.slots[s].nextOnObject) QueueMoved(s);
+    for (std::uint32_t s = ray_.slots[tag].prevOnObject; s != kNone; s = ray_.slots[s].prevOnObject) QueueMoved(s);
+}
+
 void PhysicsWorld::TransformChanged(GameObject& object, std::uint32_t tag) {
     // Nearly always the same world as last time: skip the search.
     if (!gLastPhysics || gLastWorld != &object.world()) {
@@ -229,20 +285,6 @@ void PhysicsWorld::Step() {
     grid_.FindPairs(spans_, bounds_.data(), layers_.data(), meets_,
                     [this](std::uint32_t i, std::uint32_t j) { Consider(i, j); });
     Deliver();
-}
-
-void PhysicsWorld::QueueForStep(std::uint32_t slot) {
-    std::uint8_t& f = flags_[slot];
-    if (f & kStale) return;
-    f |= kStale;
-    stepQueue_.push_back(slot);
-    // Colliders switched on and off with no step in between leave stale entries: drop them.
-    if (stepQueue_.size() > 2 * entries_.size() + 64) {
-        stepQueue_.clear();
-        for (std::uint32_t s = 0; s < entries_.size(); ++s) {
-            if (entries_[s].collider && (flags_[s] & kStale)) stepQueue_.push_back(s);
-        }
-    }
 }
 
 [[gnu::always_inline]] inline bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& shape) {
@@ -424,32 +466,6 @@ void PhysicsWorld::Tell(Collider& self, Collider& other, const Ref<Collider>& se
         }
         if (i >= object->components().size()) return;
         object->components()[i]->OnTriggerEnter(*still);
-    }
-}
-
-void PhysicsWorld::OnTransformChanged(std::uint32_t tag) {
-    if (tag >= ray_.slots.size()) return;
-    auto queue = [this](std::uint32_t s) {
-        QueueForRays(s);
-        QueueForStep(s);
-    };
-    queue(tag);
-    if (!(flags_[tag] & kShared)) return;
-    for (std::uint32_t s = ray_.slots[tag].nextOnObject; s != kNone; s = ray_.slots[s].nextOnObject) queue(s);
-    for (std::uint32_t s = ray_.slots[tag].prevOnObject; s != kNone; s = ray_.slots[s].prevOnObject) queue(s);
-}
-
-void PhysicsWorld::QueueForRays(std::uint32_t slot) const {
-    std::uint8_t& f = flags_[slot];
-    if (f & kRayQueued) return;
-    f |= kRayQueued;
-    ray_.queue.push_back(slot);
-    // Colliders switched on and off with no ray in between leave stale entries: drop them.
-    if (ray_.queue.size() > 2 * entries_.size() + 64) {
-        ray_.queue.clear();
-        for (std::uint32_t s = 0; s < entries_.size(); ++s) {
-            if (entries_[s].collider && (flags_[s] & kRayQueued)) ray_.queue.push_back(s);
-        }
     }
 }
 

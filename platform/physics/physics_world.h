@@ -150,6 +150,7 @@ private:
     void ReserveSlots();
     void Remove(Collider& collider);
     void QueueForRays(std::uint32_t slot) const;
+    void PruneRayQueue() const;
     // Reads again every collider queued since the last ray.
     void RefreshRayIndex() const;
     void ListCells(std::uint32_t slot) const;
@@ -160,6 +161,9 @@ private:
     void CollectRayCandidates(Vec3 origin, Vec3 unit, float maxDistance) const;
     [[nodiscard]] std::uint32_t RayBucket(std::uint32_t cell) const;
     void QueueForStep(std::uint32_t slot);
+    void PruneStepQueue();
+    // QueueForRays and QueueForStep.
+    void QueueMoved(std::uint32_t slot);
     // Reads the colliders that switched on or moved since the last step, and settles those that
     // moved then but not since.
     void Refresh();
