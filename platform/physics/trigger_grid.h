@@ -222,10 +222,11 @@ inline void TriggerGrid::Test(std::uint32_t i, std::uint32_t meet, std::uint32_t
     const OwnBox box(own);
     for (; k < end; ++k) {
         const CellEntry& e = sorted_[k];
+        // The box first: it turns away most entries, in fewer steps than the rest.
+        if (!box.Meets(e)) continue;
         if (checkCell && e.cell != cell) continue;
         if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
         if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
-        if (!box.Meets(e)) continue;
         pair(i, e.packed & kBodyMask);
     }
 }
@@ -297,10 +298,11 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, c
                 const std::uint32_t end = slotStart_[row + static_cast<std::uint32_t>(z1) + 1];
                 for (std::uint32_t k = slotStart_[row + static_cast<std::uint32_t>(z0)]; k < end; ++k) {
                     const CellEntry& e = sorted_[k];
+                    // The box first: it turns away most entries, in fewer steps than the rest.
+                    if (!box.Meets(e)) continue;
                     const std::uint32_t first = column | (kFirstRow * ((e.cell & 0xFFFFu) == firstRow));
                     if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
                     if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
-                    if (!box.Meets(e)) continue;
                     pair(i, e.packed & kBodyMask);
                 }
             }
