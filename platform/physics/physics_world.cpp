@@ -417,10 +417,12 @@ void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {
     const bool moved = p.motion != Vec3(0.0f) || q.motion != Vec3(0.0f);
     const bool atEnd = !moved || ShapesMet(p.shape, Vec3(0.0f), q.shape, Vec3(0.0f));
     const std::uint32_t si = entries_[i].serial, sj = entries_[j].serial;
+    // (Slots stay far below the top bit: the grid packs them in 25.)
+    const std::uint32_t end = atEnd ? Contact::kOverlapsAtEnd : 0u;
     if (si < sj) {
-        contacts_.push_back({(std::uint64_t{si} << 32) | sj, i, j, atEnd});
+        contacts_.push_back({(std::uint64_t{si} << 32) | sj, i, j | end});
     } else {
-        contacts_.push_back({(std::uint64_t{sj} << 32) | si, j, i, atEnd});
+        contacts_.push_back({(std::uint64_t{sj} << 32) | si, j, i | end});
     }
 }
 
@@ -428,7 +430,7 @@ void PhysicsWorld::Deliver() {
     std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
     current_.clear();
     for (const Contact& c : contacts_) {
-        if (c.overlapsAtEnd) current_.push_back(c.key);
+        if (c.overlapsAtEnd()) current_.push_back(c.key);
     }
 
     std::size_t seen = 0;
@@ -436,7 +438,7 @@ void PhysicsWorld::Deliver() {
         while (seen < previous_.size() && previous_[seen] < c.key) ++seen;
         if (seen < previous_.size() && previous_[seen] == c.key) continue;  // was overlapping already
         Collider* a = Live(c.slotA, static_cast<std::uint32_t>(c.key >> 32));
-        Collider* b = Live(c.slotB, static_cast<std::uint32_t>(c.key));
+        Collider* b = Live(c.slotB(), static_cast<std::uint32_t>(c.key));
         if (!a || !b) continue;  // switched off by an earlier contact
         const Ref<Collider> aRef(a);
         const Ref<Collider> bRef(b);

@@ -109,8 +109,13 @@ private:
     };
     struct Contact {
         std::uint64_t key = 0;  // earlier serial in the high half
-        std::uint32_t slotA = 0, slotB = 0;
-        bool overlapsAtEnd = false;
+        std::uint32_t slotA = 0;
+        // slotB, and in the top bit whether the two overlap where the step leaves them: 16
+        // bytes a contact, which the step's sort moves about faster than 24.
+        std::uint32_t slotBAndEnd = 0;
+        static constexpr std::uint32_t kOverlapsAtEnd = 1u << 31;
+        [[nodiscard]] std::uint32_t slotB() const { return slotBAndEnd & ~kOverlapsAtEnd; }
+        [[nodiscard]] bool overlapsAtEnd() const { return (slotBAndEnd & kOverlapsAtEnd) != 0; }
     };
 
     // The ray index: per slot, the shape the index holds and the cells it is listed in.
