@@ -61,6 +61,62 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
+// Colliders switched on and off with no step (or ray) in between leave stale entries in the
+// queues: past twice the slots, the queue is made again from the flags.
+void PhysicsWorld::PruneStepQueue() {
+    stepQueue_.clear();
+    for (std::uint32_t s = 0; s < entries_.size(); ++s) {
+        if (entries_[s].collider && (flags_[s] & kStale)) stepQueue_.push_back(s);
+    }
+}
+
+void PhysicsWorld::PruneRayQueue() const {
+    ray_.queue.clear();
+    for (std::uint32_t s = 0; s < entries_.size(); ++s) {
+        if (entries_[s].collider && (flags_[s] & kRayQueued)) ray_.queue.push_back(s);
+    }
+}
+
+void PhysicsWorld::QueueForStep(std::uint32_t slot) {
+    std::uint8_t& f = flags_[slot];
+    if (f & kStale) return;
+    f |= kStale;
+    stepQueue_.push_back(slot);
+    if (stepQueue_.size() > 2 * entries_.size() + 64) PruneStepQueue();
+}
+
+void PhysicsWorld::QueueForRays(std::uint32_t slot) const {
+    std::uint8_t& f = flags_[slot];
+    if (f & kRayQueued) return;
+    f |= kRayQueued;
+    ray_.queue.push_back(slot);
+    if (ray_.queue.size() > 2 * entries_.size() + 64) PruneRayQueue();
+}
+
+// Both queues at once, inline: every moving collider comes here once a step.
+[[gnu::always_inline]] inline void PhysicsWorld::QueueMoved(std::uint32_t slot) {
+    std::uint8_t& f = flags_[slot];
+    const std::uint8_t was = f;
+    if ((was & (kStale | kRayQueued)) == (kStale | kRayQueued)) return;
+    f = static_cast<std::uint8_t>(was | kStale | kRayQueued);
+    if (!(was & kRayQueued)) {
+        ray_.queue.push_back(slot);
+        if (ray_.queue.size() > 2 * entries_.size() + 64) PruneRayQueue();
+    }
+    if (!(was & kStale)) {
+        stepQueue_.push_back(slot);
+        if (stepQueue_.size() > 2 * entries_.size() + 64) PruneStepQueue();
+    }
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::OnTransformChanged(std::uint32_t tag) {
+    if (tag >= flags_.size()) return;
+    QueueMoved(tag);
+    if (!(flags_[tag] & kShared)) return;
+    for (std::uint32_t s = ray_.slots[tag].nextOnObject; s != kNone; s = ray_.slots[s].nextOnObject) QueueMoved(s);
+    for (std::uint32_t s = ray_.slots[tag].prevOnObject; s != kNone; s = ray_.slots[s].prevOnObject) QueueMoved(s);
+}
+
 void PhysicsWorld::TransformChanged(GameObject& object, std::uint32_t tag) {
     // Nearly always the same world as last time: skip the search.
     if (!gLastPhysics || gLastWorld != &object.world()) {
@@ -135,9 +191,12 @@ void PhysicsWorld::Add(Collider& collider) {
         spans_.resize(entries_.size());
         bounds_.resize(entries_.size());
         layers_.resize(entries_.size(), TriggerGrid::kNoLayer);
+        flags_.resize(entries_.size(), 0);
     }
     bodies_[slot] = Body{};
+    bodies_[slot].object = &collider.gameObject();
     layers_[slot] = TriggerGrid::kNoLayer;  // until the step reads it
+    flags_[slot] = 0;
     QueueForStep(slot);
     if (ray_.slots.size() < entries_.size()) ray_.slots.resize(entries_.size());
     ray_.slots[slot] = RaySlot{};
@@ -151,6 +210,8 @@ void PhysicsWorld::Add(Collider& collider) {
         mine.nextOnObject = ray_.slots[o].nextOnObject;
         if (mine.nextOnObject != kNone) ray_.slots[mine.nextOnObject].prevOnObject = slot;
         ray_.slots[o].nextOnObject = slot;
+        flags_[slot] |= kShared;
+        flags_[o] |= kShared;
         break;
     }
     QueueForRays(slot);
@@ -166,6 +227,7 @@ void PhysicsWorld::ReserveSlots() {
     spans_.reserve(n);
     bounds_.reserve(n);
     layers_.reserve(n);
+    flags_.reserve(n);
     stepQueue_.reserve(n);
     moving_.reserve(n);
     movingNext_.reserve(n);
@@ -199,10 +261,11 @@ void PhysicsWorld::Remove(Collider& collider) {
             t.Unwatch();
         }
     }
-    r = RaySlot{};                          // a stale queue entry finds it not queued
+    r = RaySlot{};
     if (bodies_[slot].swept) ++sweptGone_;  // swept: listed in moving_
     bodies_[slot] = Body{};
     layers_[slot] = TriggerGrid::kNoLayer;
+    flags_[slot] = 0;  // a stale queue entry finds it queued for nothing
     entries_[slot] = Entry{};
     freeSlots_.push_back(slot);
     collider.slot_ = -1;
@@ -222,20 +285,6 @@ void PhysicsWorld::Step() {
     grid_.FindPairs(spans_, bounds_.data(), layers_.data(), meets_,
                     [this](std::uint32_t i, std::uint32_t j) { Consider(i, j); });
     Deliver();
-}
-
-void PhysicsWorld::QueueForStep(std::uint32_t slot) {
-    Body& b = bodies_[slot];
-    if (b.stale) return;
-    b.stale = true;
-    stepQueue_.push_back(slot);
-    // Colliders switched on and off with no step in between leave stale entries: drop them.
-    if (stepQueue_.size() > 2 * entries_.size() + 64) {
-        stepQueue_.clear();
-        for (std::uint32_t s = 0; s < entries_.size(); ++s) {
-            if (entries_[s].collider && bodies_[s].stale) stepQueue_.push_back(s);
-        }
-    }
 }
 
 [[gnu::always_inline]] inline bool PhysicsWorld::RootShape(const Collider& c, const Transform& t, WorldShape& shape) {
@@ -278,13 +327,19 @@ void PhysicsWorld::QueueForStep(std::uint32_t slot) {
 [[gnu::always_inline]] inline void PhysicsWorld::Read(std::uint32_t slot) {
     Collider& c = *entries_[slot].collider;
     Body& b = bodies_[slot];
-    b.stale = false;
     b.readAt = stepCount_;
-    GameObject& object = c.gameObject();
+    // From the body, not the collider, so the object's lines load beside the collider's.
+    GameObject& object = *b.object;
     Transform& t = object.transform();
-    if (t.parent() || !c.known_ || c.center != Vec3(0.0f) || !RootShape(c, t, b.shape)) b.shape = c.worldShape();
-    t.Watch(slot);
-    b.object = &object;
+#if defined(__SSE2__)
+    // center != 0, as one comparison (NaN counts as off centre, -0 as on it, as with !=).
+    const bool offCentre =
+        (_mm_movemask_ps(_mm_cmpneq_ps(TriggerGrid::LoadLanes(c.center), _mm_setzero_ps())) & 7) != 0;
+#else
+    const bool offCentre = c.center != Vec3(0.0f);
+#endif
+    if (t.parent() || !c.known_ || offCentre || !RootShape(c, t, b.shape)) b.shape = c.worldShape();
+    t.WatchHooked(slot);  // this world installed the hook
     b.trigger = c.isTrigger;
     layers_[slot] = static_cast<std::uint8_t>(object.layer() & 31);
     bool swept;
@@ -313,8 +368,22 @@ void PhysicsWorld::QueueForStep(std::uint32_t slot) {
 void PhysicsWorld::Refresh() {
     ++stepCount_;
     movingNext_.clear();
-    for (const std::uint32_t slot : stepQueue_) {
-        if (entries_[slot].collider && bodies_[slot].stale) Read(slot);
+    // The colliders and their objects lie scattered over the heap, and each read waits on
+    // both: ask for them a few reads ahead, from arrays that say where they are.
+    constexpr std::size_t kAhead = 6;
+    const std::size_t queued = stepQueue_.size();
+    const std::uint32_t* queue = stepQueue_.data();
+    for (std::size_t i = 0; i < queued; ++i) {
+        if (i + kAhead < queued) {
+            const std::uint32_t ahead = queue[i + kAhead];
+            __builtin_prefetch(entries_[ahead].collider);
+            if (GameObject* o = bodies_[ahead].object) __builtin_prefetch(&o->transform());
+        }
+        const std::uint32_t slot = queue[i];
+        std::uint8_t& f = flags_[slot];
+        if (!entries_[slot].collider || !(f & kStale)) continue;
+        f &= static_cast<std::uint8_t>(~kStale);
+        Read(slot);
     }
     stepQueue_.clear();
     // Nothing to settle when every collider that moved then was read again or has left since
@@ -348,10 +417,12 @@ void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {
     const bool moved = p.motion != Vec3(0.0f) || q.motion != Vec3(0.0f);
     const bool atEnd = !moved || ShapesMet(p.shape, Vec3(0.0f), q.shape, Vec3(0.0f));
     const std::uint32_t si = entries_[i].serial, sj = entries_[j].serial;
+    // (Slots stay far below the top bit: the grid packs them in 25.)
+    const std::uint32_t end = atEnd ? Contact::kOverlapsAtEnd : 0u;
     if (si < sj) {
-        contacts_.push_back({(std::uint64_t{si} << 32) | sj, i, j, atEnd});
+        contacts_.push_back({(std::uint64_t{si} << 32) | sj, i, j | end});
     } else {
-        contacts_.push_back({(std::uint64_t{sj} << 32) | si, j, i, atEnd});
+        contacts_.push_back({(std::uint64_t{sj} << 32) | si, j, i | end});
     }
 }
 
@@ -359,7 +430,7 @@ void PhysicsWorld::Deliver() {
     std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
     current_.clear();
     for (const Contact& c : contacts_) {
-        if (c.overlapsAtEnd) current_.push_back(c.key);
+        if (c.overlapsAtEnd()) current_.push_back(c.key);
     }
 
     std::size_t seen = 0;
@@ -367,7 +438,7 @@ void PhysicsWorld::Deliver() {
         while (seen < previous_.size() && previous_[seen] < c.key) ++seen;
         if (seen < previous_.size() && previous_[seen] == c.key) continue;  // was overlapping already
         Collider* a = Live(c.slotA, static_cast<std::uint32_t>(c.key >> 32));
-        Collider* b = Live(c.slotB, static_cast<std::uint32_t>(c.key));
+        Collider* b = Live(c.slotB(), static_cast<std::uint32_t>(c.key));
         if (!a || !b) continue;  // switched off by an earlier contact
         const Ref<Collider> aRef(a);
         const Ref<Collider> bRef(b);
@@ -400,40 +471,16 @@ void PhysicsWorld::Tell(Collider& self, Collider& other, const Ref<Collider>& se
     }
 }
 
-void PhysicsWorld::OnTransformChanged(std::uint32_t tag) {
-    if (tag >= ray_.slots.size()) return;
-    auto queue = [this](std::uint32_t s) {
-        QueueForRays(s);
-        QueueForStep(s);
-    };
-    queue(tag);
-    for (std::uint32_t s = ray_.slots[tag].nextOnObject; s != kNone; s = ray_.slots[s].nextOnObject) queue(s);
-    for (std::uint32_t s = ray_.slots[tag].prevOnObject; s != kNone; s = ray_.slots[s].prevOnObject) queue(s);
-}
-
-void PhysicsWorld::QueueForRays(std::uint32_t slot) const {
-    RaySlot& r = ray_.slots[slot];
-    if (r.queued) return;
-    r.queued = true;
-    ray_.queue.push_back(slot);
-    // Colliders switched on and off with no ray in between leave stale entries: drop them.
-    if (ray_.queue.size() > 2 * entries_.size() + 64) {
-        ray_.queue.clear();
-        for (std::uint32_t s = 0; s < entries_.size(); ++s) {
-            if (entries_[s].collider && ray_.slots[s].queued) ray_.queue.push_back(s);
-        }
-    }
-}
-
 void PhysicsWorld::RefreshRayIndex() const {
     for (const std::uint32_t slot : ray_.queue) {
         const Entry& e = entries_[slot];
+        std::uint8_t& f = flags_[slot];
+        if (!e.collider || !(f & kRayQueued)) continue;
+        f &= static_cast<std::uint8_t>(~kRayQueued);
         RaySlot& r = ray_.slots[slot];
-        if (!e.collider || !r.queued) continue;
-        r.queued = false;
         // What the step read since the collider last changed serves as it is, and its watch is
         // still armed.
-        const bool fresh = !bodies_[slot].stale;
+        const bool fresh = !(f & kStale);
         Transform& t = e.collider->transform();
         if (fresh) {
             r.shape = bodies_[slot].shape;

@@ -101,17 +101,21 @@ private:
         WorldShape shape;
         Vec3 motion{0.0f};
         Vec3 previousCentre{0.0f};
-        const GameObject* object = nullptr;
-        std::uint32_t readAt = 0;  // the step that last read it
+        GameObject* object = nullptr;  // the collider's, from its switch-on
+        std::uint32_t readAt = 0;      // the step that last read it
         bool trigger = false;
         bool hasPrevious = false;
-        bool stale = false;  // switched on or moved since the step read it
         bool swept = false;  // its bounds hold a motion: listed in moving_
     };
     struct Contact {
         std::uint64_t key = 0;  // earlier serial in the high half
-        std::uint32_t slotA = 0, slotB = 0;
-        bool overlapsAtEnd = false;
+        std::uint32_t slotA = 0;
+        // slotB, and in the top bit whether the two overlap where the step leaves them: 16
+        // bytes a contact, which the step's sort moves about faster than 24.
+        std::uint32_t slotBAndEnd = 0;
+        static constexpr std::uint32_t kOverlapsAtEnd = 1u << 31;
+        [[nodiscard]] std::uint32_t slotB() const { return slotBAndEnd & ~kOverlapsAtEnd; }
+        [[nodiscard]] bool overlapsAtEnd() const { return (slotBAndEnd & kOverlapsAtEnd) != 0; }
     };
 
     // The ray index: per slot, the shape the index holds and the cells it is listed in.
@@ -122,7 +126,6 @@ private:
         std::uint32_t prevOnObject = kNone, nextOnObject = kNone;  // colliders sharing the transform
         std::uint32_t mark = 0;                                    // the last ray that took it as a candidate
         std::int32_t oversizedAt = -1;                             // index in oversized, when it spans too many cells
-        bool queued = false;                                       // switched on or moved since the index read it
         bool listed = false;                                       // in the cells or in oversized
         bool finite = true;
     };
@@ -152,6 +155,7 @@ private:
     void ReserveSlots();
     void Remove(Collider& collider);
     void QueueForRays(std::uint32_t slot) const;
+    void PruneRayQueue() const;
     // Reads again every collider queued since the last ray.
     void RefreshRayIndex() const;
     void ListCells(std::uint32_t slot) const;
@@ -162,6 +166,9 @@ private:
     void CollectRayCandidates(Vec3 origin, Vec3 unit, float maxDistance) const;
     [[nodiscard]] std::uint32_t RayBucket(std::uint32_t cell) const;
     void QueueForStep(std::uint32_t slot);
+    void PruneStepQueue();
+    // QueueForRays and QueueForStep.
+    void QueueMoved(std::uint32_t slot);
     // Reads the colliders that switched on or moved since the last step, and settles those that
     // moved then but not since.
     void Refresh();
@@ -191,6 +198,12 @@ private:
     std::vector<TriggerGrid::Span> spans_;
     std::vector<TriggerGrid::Bounds> bounds_;  // of the swept shape
     std::vector<std::uint8_t> layers_;
+    // Per slot, what a change to its transform sets, a byte each so that the thousands of
+    // changes a step touch few cache lines.
+    static constexpr std::uint8_t kStale = 1;      // switched on or moved since the step read it
+    static constexpr std::uint8_t kRayQueued = 2;  // switched on or moved since the ray index read it
+    static constexpr std::uint8_t kShared = 4;     // another collider was on its object when it switched on
+    mutable std::vector<std::uint8_t> flags_;
     std::vector<std::uint32_t> stepQueue_;  // slots to read again; may hold stale ones
     std::vector<std::uint32_t> moving_;     // slots whose bounds the last step swept
     std::vector<std::uint32_t> movingNext_;

@@ -169,7 +169,7 @@ private:
     static constexpr std::uint32_t kFirstBoth = kFirstColumn | kFirstRow;
     // What a layer's bodies do this call.
     enum Role : std::uint8_t { kOut, kIndexed, kQuerying };
-    static constexpr std::int64_t kMaxCellsPerBody = 64;
+    static constexpr std::int64_t kMaxCellsPerBody = 64;  // Oversized counts on 8 x 8 being within it
 
     [[nodiscard]] static std::uint32_t CellId(std::int32_t x, std::int32_t z) {
         return (static_cast<std::uint32_t>(x + 32768) << 16) | static_cast<std::uint32_t>(z + 32768);
@@ -178,6 +178,9 @@ private:
         return static_cast<std::uint32_t>((cell * 0x9E3779B97F4A7C15ull) >> shift);
     }
     [[nodiscard]] static bool Oversized(const Span& s) {
+        // Under 8 cells each way is at most 64 (the usual body: no multiply).
+        const auto w = static_cast<std::uint32_t>(s.x1 - s.x0), d = static_cast<std::uint32_t>(s.z1 - s.z0);
+        if ((w | d) < 8) return false;
         return std::int64_t{s.x1 - s.x0 + 1} * std::int64_t{s.z1 - s.z0 + 1} > kMaxCellsPerBody;
     }
     [[nodiscard]] std::uint32_t SlotOf(std::int32_t x, std::int32_t z, std::uint32_t cell) const {
@@ -219,10 +222,11 @@ inline void TriggerGrid::Test(std::uint32_t i, std::uint32_t meet, std::uint32_t
     const OwnBox box(own);
     for (; k < end; ++k) {
         const CellEntry& e = sorted_[k];
+        // The box first: it turns away most entries, in fewer steps than the rest.
+        if (!box.Meets(e)) continue;
         if (checkCell && e.cell != cell) continue;
         if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
         if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
-        if (!box.Meets(e)) continue;
         pair(i, e.packed & kBodyMask);
     }
 }
@@ -294,10 +298,11 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, c
                 const std::uint32_t end = slotStart_[row + static_cast<std::uint32_t>(z1) + 1];
                 for (std::uint32_t k = slotStart_[row + static_cast<std::uint32_t>(z0)]; k < end; ++k) {
                     const CellEntry& e = sorted_[k];
+                    // The box first: it turns away most entries, in fewer steps than the rest.
+                    if (!box.Meets(e)) continue;
                     const std::uint32_t first = column | (kFirstRow * ((e.cell & 0xFFFFu) == firstRow));
                     if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
                     if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
-                    if (!box.Meets(e)) continue;
                     pair(i, e.packed & kBodyMask);
                 }
             }

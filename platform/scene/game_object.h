@@ -91,6 +91,9 @@ public:
     void Watch(std::uint32_t tag);
     void Unwatch();
     [[nodiscard]] bool watched() const { return watched_; }
+    // Watch, inline, for the hook's installer, which knows it is installed: the physics step
+    // re-arms thousands of watches a step.
+    void WatchHooked(std::uint32_t tag);
 
 private:
     friend class World;
@@ -242,6 +245,13 @@ inline bool Transform::Fresh(Channel channel) const {
 }
 
 inline Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+
+inline void Transform::WatchHooked(std::uint32_t tag) {
+    owner_->watchTag_ = tag;
+    if (watched_) return;
+    watched_ = true;
+    if (parent_) CountWatchersAbove(1);
+}
 
 inline Quat Transform::rotation() const {
     if (!parent_) return localQuat_;

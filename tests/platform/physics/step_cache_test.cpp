@@ -107,6 +107,36 @@ TEST_F(PhysicsTest, ASweepEndsWhenTheColliderStopsWhileOthersSwitchOff) {
     EXPECT_EQ(StepLog(), Log{}) << "the runner stands beyond the wall";
 }
 
+// Colliders on one object share its transform's watch, held by whichever was read last: a
+// move must reach every one of them, also once one has switched off and on again.
+TEST_F(PhysicsTest, EveryColliderOnAMovingObjectIsReadAgain) {
+    Box("left gate", {-5, 0, 10}, {1, 2, 0.5f}, false);
+    Box("right gate", {5, 0, 10}, {1, 2, 0.5f}, false);
+    auto& body = Sphere("runner", {-5, 0, 0}, 0.3f);
+    auto& arm = body.gameObject().AddComponent<SphereCollider>();
+    arm.isTrigger = true;
+    arm.radius = 0.3f;
+    arm.center = {10, 0, 0};
+    const Log both{"left gate>runner", "runner>left gate", "right gate>runner", "runner>right gate"};
+    EXPECT_EQ(StepLog(), Log{});
+    Transform& t = body.transform();
+    t.SetPosition({-5, 0, 10});
+    EXPECT_EQ(StepLog(), both);
+    t.SetPosition({-5, 0, 0});
+    EXPECT_EQ(StepLog(), Log{});
+
+    body.SetEnabled(false);
+    t.SetPosition({-5, 0, 10});
+    EXPECT_EQ(StepLog(), (Log{"right gate>runner", "runner>right gate"})) << "the arm alone";
+    t.SetPosition({-5, 0, 0});
+    EXPECT_EQ(StepLog(), Log{});
+
+    body.SetEnabled(true);
+    EXPECT_EQ(StepLog(), Log{});
+    t.SetPosition({-5, 0, 10});
+    EXPECT_EQ(StepLog(), both);
+}
+
 // Scaled, turned and offset shapes, some under moving parents, against a brute force over
 // worldShape(): the step's own read of a shape must be the same shape.
 TEST_F(PhysicsTest, ShapesReadByTheStepAreTheShapesTheCollidersGive) {
