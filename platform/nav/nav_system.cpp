@@ -130,7 +130,8 @@ void NavSystem::Reserve(std::size_t agents) {
     bucketStart_.reserve(4 * agents + 1);  // a power of two of at least twice the agents
     binned_.reserve(agents);
     pairs_.reserve(16 * agents);
-    away_.reserve(16 * agents);
+    found_.reserve(16 * agents);
+    firstPair_.reserve(agents + 1);
     push_.reserve(agents);
     cellX_.reserve(agents);
     cellZ_.reserve(agents);
@@ -178,55 +179,76 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
     }
     BinBySlot(cellOf_, cells);
 
-    // By first agent, then neighbour cell (x, then z), then second agent, as the buckets give.
+    // Each pair is tested once, from whichever of the two comes first in bucket order: the rest
+    // of its own cell and the cell above it in the column, then the three cells of the next
+    // column, two runs of neighbours that all come later. The pairs must go out by first agent,
+    // then neighbour cell (x, then z), then second agent, as the buckets give them; for one
+    // first agent that is the bucket order of the second, and it is the order they are found
+    // in here, so sorting them by first agent, stably, is all that is left to do.
     std::size_t count = 0;
-    const auto lastColumn = static_cast<std::int32_t>(width) - 1;
-    const auto lastRow = static_cast<std::int32_t>(height) - 1;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::int32_t cx = cellX_[i] - minX;
-        const std::int32_t cz = cellZ_[i] - minZ;
-        const auto z0 = static_cast<std::size_t>(std::max(cz - 1, 0));
-        const auto z1 = static_cast<std::size_t>(std::min(cz + 1, lastRow));
-        const std::int32_t x0 = std::max(cx - 1, 0);
-        const std::int32_t x1 = std::min(cx + 1, lastColumn);
-        std::size_t candidates = 0;
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            const std::size_t column = static_cast<std::size_t>(x) * height;
-            candidates += bucketStart_[column + z1 + 1] - bucketStart_[column + z0];
-        }
-        // Three more: four candidates are written at a time, from the last one on.
-        const std::size_t room = count + candidates + 3;
-        if (pairs_.size() < room) {
-            // What the last frame cut off is still there to take back; past it, room doubles.
-            if (pairs_.capacity() < room) pairs_.reserve(std::max(2 * pairs_.capacity(), room));
-            pairs_.resize(pairs_.capacity());
-        }
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            const std::size_t column = static_cast<std::size_t>(x) * height;
-            count = Candidates(i, bucketStart_[column + z0], bucketStart_[column + z1 + 1], count);
+    const std::size_t lastRow = height - 1;
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::size_t column = x * height;
+        const std::size_t next = column + height;
+        const bool more = x + 1 < width;
+        for (std::size_t z = 0; z < height; ++z) {
+            const std::size_t begin = bucketStart_[column + z];
+            const std::size_t end = bucketStart_[column + z + 1];
+            if (begin == end) continue;
+            const std::size_t up = bucketStart_[column + std::min(z + 1, lastRow) + 1];
+            const std::size_t nextBegin = more ? bucketStart_[next + (z == 0 ? 0 : z - 1)] : 0;
+            const std::size_t nextEnd = more ? bucketStart_[next + std::min(z + 1, lastRow) + 1] : 0;
+            for (std::size_t p = begin; p < end; ++p) {
+                // Three more for each run: four candidates are written at a time, from the last one on.
+                const std::size_t room = count + (up - p - 1) + (nextEnd - nextBegin) + 6;
+                if (found_.size() < room) {
+                    // What the last frame cut off is still there to take back; past it, room doubles,
+                    // from enough for a packed crowd.
+                    if (found_.capacity() < room) found_.reserve(std::max({2 * found_.capacity(), room, 8 * n}));
+                    found_.resize(found_.capacity());
+                }
+                const auto at = static_cast<std::uint32_t>(p);
+                count = Candidates(at, p + 1, up, count);
+                count = Candidates(at, nextBegin, nextEnd, count);
+            }
         }
     }
+
+    // Found as bucket positions; out as agents, the lower one first, sorted by it.
+    const std::uint32_t* const index = binned_.index.data();
+    // Resized, not assigned: a crowd that grows by one now and then grows this by doubling.
+    firstPair_.resize(n + 1);
+    std::fill(firstPair_.begin(), firstPair_.end(), 0u);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = index[found_[k].a];
+        const std::uint32_t j = index[found_[k].b];
+        found_[k] = {std::min(i, j), std::max(i, j)};
+        ++firstPair_[found_[k].a + 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) firstPair_[i + 1] += firstPair_[i];
+    if (pairs_.capacity() < found_.capacity()) pairs_.reserve(found_.capacity());
     pairs_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) pairs_[firstPair_[found_[k].a]++] = found_[k];
 }
 
-std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_t end, std::size_t count) {
+std::size_t NavSystem::Candidates(std::uint32_t p, std::size_t begin, std::size_t end, std::size_t count) {
     // Every candidate is written and only a pair counted: a packed crowd has several times more
     // candidates than pairs, and which ones pair is too irregular for branches. Four at a time
-    // where the processor can: the same operations on each, so the same pairs.
-    const Vec2 position = moving_[i].position;
-    const float radius = moving_[i].radius;
+    // where the processor can: the same operations on each, so the same pairs. The test is the
+    // same both ways round: the sum of the radii and the squares of the differences do not
+    // depend on which of the two comes first.
     const float* const bx = binned_.x.data();
     const float* const bz = binned_.z.data();
     const float* const br = binned_.radius.data();
-    const std::uint32_t* const bi = binned_.index.data();
-    Pair* const out = pairs_.data();
+    const Vec2 position(bx[p], bz[p]);
+    const float radius = br[p];
+    Pair* const out = found_.data();
     std::size_t k = begin;
 #if defined(__SSE2__)
     const __m128 px = _mm_set1_ps(position.x);
     const __m128 pz = _mm_set1_ps(position.y);
     const __m128 pr = _mm_set1_ps(radius);
     const __m128 kr = _mm_set1_ps(kReach);
-    const __m128i pi = _mm_set1_epi32(static_cast<int>(i));  // agent counts stay far below 2^31
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     for (; k < end; k += 4) {
         const __m128 reach = _mm_mul_ps(_mm_add_ps(pr, _mm_loadu_ps(br + k)), kr);
@@ -234,13 +256,11 @@ std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_
         const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(bz + k));
         const __m128 dd = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
         const __m128 near = _mm_cmplt_ps(dd, _mm_mul_ps(reach, reach));
-        const __m128i after = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bi + k)), pi);
         // The last four may run past the end: those lanes are left out.
         const __m128i inside = _mm_cmplt_epi32(lanes, _mm_set1_epi32(static_cast<int>(end - k)));
-        const __m128 keep = _mm_and_ps(near, _mm_castsi128_ps(_mm_and_si128(after, inside)));
-        const auto mask = static_cast<unsigned>(_mm_movemask_ps(keep));
+        const auto mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(near, _mm_castsi128_ps(inside))));
         for (unsigned lane = 0; lane < 4; ++lane) {
-            out[count] = {i, bi[k + lane]};
+            out[count] = {p, static_cast<std::uint32_t>(k + lane)};
             count += (mask >> lane) & 1u;
         }
     }
@@ -248,8 +268,8 @@ std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_
     for (; k < end; ++k) {
         const float reach = (radius + br[k]) * kReach;
         const Vec2 d = position - Vec2(bx[k], bz[k]);
-        out[count] = {i, bi[k]};
-        count += static_cast<std::size_t>((bi[k] > i) & (glm::dot(d, d) < reach * reach));
+        out[count] = {p, static_cast<std::uint32_t>(k)};
+        count += static_cast<std::size_t>(glm::dot(d, d) < reach * reach);
     }
 #endif
     return count;
@@ -329,9 +349,11 @@ void NavSystem::Push() {
     // Each pair's push depends on nothing but the pair, so four are worked out at once where the
     // processor can (the same operations, so the same bits); they are summed in pair order.
     const std::size_t n = pairs_.size();
-    // Room for as many as the pairs have room for, so the two grow together.
-    if (away_.capacity() < pairs_.capacity()) away_.reserve(pairs_.capacity());
-    away_.resize(n);
+    push_.assign(moving_.size(), Vec2(0.0f));
+    auto add = [this](const Pair& pair, Vec2 away) {
+        push_[pair.a] += away;
+        push_[pair.b] -= away;
+    };
     std::size_t k = 0;
 #if defined(__SSE2__)
     const Pair* const pairs = pairs_.data();
@@ -360,17 +382,18 @@ void NavSystem::Push() {
         alignas(16) float ax[4], az[4];
         _mm_store_ps(ax, _mm_mul_ps(_mm_div_ps(dx, distance), share));
         _mm_store_ps(az, _mm_mul_ps(_mm_div_ps(dz, distance), share));
-        for (std::size_t l = 0; l < 4; ++l) away_[k + l] = {ax[l], az[l]};
+        if (_mm_movemask_ps(_mm_cmpgt_ps(distance, tiny)) == 0xF) {
+            for (std::size_t l = 0; l < 4; ++l) add(pairs[k + l], {ax[l], az[l]});
+            continue;
+        }
         // Agents on the same spot take the fixed way apart.
-        if (_mm_movemask_ps(_mm_cmpgt_ps(distance, tiny)) != 0xF) {
-            alignas(16) float dist[4], share4[4];
-            _mm_store_ps(dist, distance);
-            _mm_store_ps(share4, share);
-            for (std::size_t l = 0; l < 4; ++l) {
-                const Pair& pair = pairs[k + l];
-                const Vec2 d = m[pair.a].position - m[pair.b].position;
-                away_[k + l] = Apart(d, dist[l], pair.a, pair.b) * share4[l];
-            }
+        alignas(16) float dist[4], share4[4];
+        _mm_store_ps(dist, distance);
+        _mm_store_ps(share4, share);
+        for (std::size_t l = 0; l < 4; ++l) {
+            const Pair& pair = pairs[k + l];
+            const Vec2 d = m[pair.a].position - m[pair.b].position;
+            add(pair, Apart(d, dist[l], pair.a, pair.b) * share4[l]);
         }
     }
 #endif
@@ -381,12 +404,7 @@ void NavSystem::Push() {
         const Vec2 d = a.position - b.position;
         const float distance = std::sqrt(glm::dot(d, d));
         const float reach = (a.radius + b.radius) * kReach;
-        away_[k] = Apart(d, distance, pair.a, pair.b) * (1.0f - distance / reach);
-    }
-    push_.assign(moving_.size(), Vec2(0.0f));
-    for (std::size_t p = 0; p < n; ++p) {
-        push_[pairs_[p].a] += away_[p];
-        push_[pairs_[p].b] -= away_[p];
+        add(pair, Apart(d, distance, pair.a, pair.b) * (1.0f - distance / reach));
     }
 }
 

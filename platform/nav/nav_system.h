@@ -70,8 +70,8 @@ private:
     void FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::size_t width, std::size_t height);
     void FindNeighboursInBuckets();
     void BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t slots);
-    // Appends {i, j} for each agent j of binned_ [begin, end) after agent i and within reach of it.
-    std::size_t Candidates(std::uint32_t i, std::size_t begin, std::size_t end, std::size_t count);
+    // Appends to found_ {p, k} for each k of binned_ [begin, end) within reach of p (bucket positions).
+    std::size_t Candidates(std::uint32_t p, std::size_t begin, std::size_t end, std::size_t count);
     void Push();
     void Relax();
 
@@ -84,8 +84,9 @@ private:
     std::vector<std::uint32_t> bucketOf_;  // the hashed bucket of each agent's cell
     std::vector<std::uint32_t> bucketStart_;
     Binned binned_;
+    std::vector<Pair> found_;               // the grid's pairs as it finds them
+    std::vector<std::uint32_t> firstPair_;  // where each agent's pairs begin in pairs_
     std::vector<Pair> pairs_;
-    std::vector<Vec2> away_;  // each pair's push, before they are summed in pair order
     std::vector<Vec2> push_;
     float cellSize_ = 1.0f;
 };

@@ -146,32 +146,39 @@ TEST_F(NavTest, SwitchedOffAgentsStandStillAndPushNoOneWhileStoppedOnesMakeWay) 
 
 TEST_F(NavTest, ACrowdSteersToTheSameBitsWhetherItsCellsAreAGridOrHashed) {
     // A packed crowd of two sizes lies in one small grid of cells; one lone agent far off makes
-    // that grid too big, and the cells are hashed instead. The crowd must not tell the two apart.
-    World far;
-    InstallNavigation(far);
-    std::vector<NavAgent*> theirs;
-    for (World* w : {&world, &far}) {
-        for (int i = 0; i < 120; ++i) {
-            GameObject& o = w->CreateObject("agent");
-            o.transform().SetPosition({0.11f * static_cast<float>(i % 12), 0, 0.13f * static_cast<float>(i / 12)});
-            auto& agent = o.AddComponent<NavAgent>();
-            agent.radius = i % 3 == 0 ? 0.25f : 0.15f;
-            agent.SetDestination({1, 0, 20});
-            (w == &world ? agents : theirs).push_back(&agent);
+    // that grid too big, and the cells are hashed instead. The crowd must not tell the two apart,
+    // whether its agents were made row by row or in an order unrelated to where they stand.
+    for (const int stride : {1, 37}) {
+        SCOPED_TRACE(stride);
+        World grid, far;
+        InstallNavigation(grid);
+        InstallNavigation(far);
+        std::vector<NavAgent*> ours, theirs;
+        for (World* w : {&grid, &far}) {
+            for (int i = 0; i < 120; ++i) {
+                const int at = i * stride % 120;
+                GameObject& o = w->CreateObject("agent");
+                o.transform().SetPosition(
+                    {0.11f * static_cast<float>(at % 12), 0, 0.13f * static_cast<float>(at / 12)});
+                auto& agent = o.AddComponent<NavAgent>();
+                agent.radius = i % 3 == 0 ? 0.25f : 0.15f;
+                agent.SetDestination({1, 0, 20});
+                (w == &grid ? ours : theirs).push_back(&agent);
+            }
+        }
+        GameObject& lone = far.CreateObject("lone");
+        lone.transform().SetPosition({5000, 0, 0});
+        lone.AddComponent<NavAgent>().radius = 0.25f;  // cells of the same size
+        for (int frame = 0; frame < 120; ++frame) {
+            grid.Step(kFrame);
+            far.Step(kFrame);
+        }
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            ASSERT_EQ(ours[i]->transform().position(), theirs[i]->transform().position()) << "agent " << i;
+            ASSERT_EQ(ours[i]->velocity(), theirs[i]->velocity()) << "agent " << i;
         }
     }
-    GameObject& lone = far.CreateObject("lone");
-    lone.transform().SetPosition({5000, 0, 0});
-    lone.AddComponent<NavAgent>().radius = 0.25f;  // cells of the same size
-    for (int frame = 0; frame < 120; ++frame) {
-        world.Step(kFrame);
-        far.Step(kFrame);
-    }
     World::SetCurrent(&world);
-    for (std::size_t i = 0; i < agents.size(); ++i) {
-        ASSERT_EQ(agents[i]->transform().position(), theirs[i]->transform().position()) << "agent " << i;
-        ASSERT_EQ(agents[i]->velocity(), theirs[i]->velocity()) << "agent " << i;
-    }
 }
 
 TEST_F(NavTest, WarpMovesAtOnceAndAtRest) {
