@@ -53,13 +53,6 @@ Vec2 ClampLength(Vec2 v, float most) {
     return v * (most / std::sqrt(lengthSq));
 }
 
-// Two agents on the very same spot still need a way apart; any fixed one per pair will do.
-Vec2 Apart(Vec2 d, float distance, std::uint32_t a, std::uint32_t b) {
-    if (distance > 1e-5f) return d / distance;
-    const float angle = static_cast<float>(a + b) * 2.39996323f;
-    return {std::cos(angle), std::sin(angle)};
-}
-
 }  // namespace
 
 NavSystem* NavSystem::Find(const World& world) {
@@ -125,6 +118,9 @@ void NavSystem::Reserve(std::size_t agents) {
     agents_.reserve(agents);
     freeSlots_.reserve(agents);
     moving_.reserve(agents);
+    position_.reserve(agents);
+    next_.reserve(agents);
+    radius_.reserve(agents);
     cellOf_.reserve(agents);
     bucketOf_.reserve(agents);
     bucketStart_.reserve(4 * agents + 1);  // a power of two of at least twice the agents
@@ -133,6 +129,7 @@ void NavSystem::Reserve(std::size_t agents) {
     found_.reserve(16 * agents);
     firstPair_.reserve(agents + 1);
     push_.reserve(agents);
+    relaxation_.Reserve(agents, 16 * agents);
     cellX_.reserve(agents);
     cellZ_.reserve(agents);
 }
@@ -143,7 +140,7 @@ void NavSystem::FindNeighbours() {
     cellZ_.resize(n);
     std::int32_t minX = kCellLimit, maxX = -kCellLimit, minZ = kCellLimit, maxZ = -kCellLimit;
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 p = moving_[i].position;
+        const Vec2 p = position_[i];
         cellX_[i] = CellOf(p.x, cellSize_);
         cellZ_[i] = CellOf(p.y, cellSize_);
         minX = std::min(minX, cellX_[i]);
@@ -290,9 +287,9 @@ void NavSystem::BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t 
     binned_.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t at = bucketStart_[slotOf[i]]++;
-        binned_.x[at] = moving_[i].position.x;
-        binned_.z[at] = moving_[i].position.y;
-        binned_.radius[at] = moving_[i].radius;
+        binned_.x[at] = position_[i].x;
+        binned_.z[at] = position_[i].y;
+        binned_.radius[at] = radius_[i];
         binned_.cell[at] = cellOf_[i];
         binned_.index[at] = i;
     }
@@ -321,8 +318,8 @@ void NavSystem::FindNeighboursInBuckets() {
     const std::uint32_t* const index = binned_.index.data();
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t own = cellOf_[i];
-        const Vec2 position = moving_[i].position;
-        const float radius = moving_[i].radius;
+        const Vec2 position = position_[i];
+        const float radius = radius_[i];
         const auto cx = static_cast<std::int32_t>(own >> 16) - 32768;
         const auto cz = static_cast<std::int32_t>(own & 0xFFFF) - 32768;
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
@@ -350,6 +347,8 @@ void NavSystem::Push() {
     // processor can (the same operations, so the same bits); they are summed in pair order.
     const std::size_t n = pairs_.size();
     push_.assign(moving_.size(), Vec2(0.0f));
+    const Vec2* const position = position_.data();
+    const float* const radius = radius_.data();
     auto add = [this](const Pair& pair, Vec2 away) {
         push_[pair.a] += away;
         push_[pair.b] -= away;
@@ -357,25 +356,17 @@ void NavSystem::Push() {
     std::size_t k = 0;
 #if defined(__SSE2__)
     const Pair* const pairs = pairs_.data();
-    const Moving* const m = moving_.data();
     const __m128 kr = _mm_set1_ps(kReach);
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 tiny = _mm_set1_ps(1e-5f);
     for (; k + 4 <= n; k += 4) {
-        const Moving& a0 = m[pairs[k].a];
-        const Moving& a1 = m[pairs[k + 1].a];
-        const Moving& a2 = m[pairs[k + 2].a];
-        const Moving& a3 = m[pairs[k + 3].a];
-        const Moving& b0 = m[pairs[k].b];
-        const Moving& b1 = m[pairs[k + 1].b];
-        const Moving& b2 = m[pairs[k + 2].b];
-        const Moving& b3 = m[pairs[k + 3].b];
-        const __m128 dx = _mm_sub_ps(_mm_setr_ps(a0.position.x, a1.position.x, a2.position.x, a3.position.x),
-                                     _mm_setr_ps(b0.position.x, b1.position.x, b2.position.x, b3.position.x));
-        const __m128 dz = _mm_sub_ps(_mm_setr_ps(a0.position.y, a1.position.y, a2.position.y, a3.position.y),
-                                     _mm_setr_ps(b0.position.y, b1.position.y, b2.position.y, b3.position.y));
-        const __m128 reach = _mm_mul_ps(_mm_add_ps(_mm_setr_ps(a0.radius, a1.radius, a2.radius, a3.radius),
-                                                   _mm_setr_ps(b0.radius, b1.radius, b2.radius, b3.radius)),
+        const Pair p0 = pairs[k], p1 = pairs[k + 1], p2 = pairs[k + 2], p3 = pairs[k + 3];
+        const Vec2 a0 = position[p0.a], a1 = position[p1.a], a2 = position[p2.a], a3 = position[p3.a];
+        const Vec2 b0 = position[p0.b], b1 = position[p1.b], b2 = position[p2.b], b3 = position[p3.b];
+        const __m128 dx = _mm_sub_ps(_mm_setr_ps(a0.x, a1.x, a2.x, a3.x), _mm_setr_ps(b0.x, b1.x, b2.x, b3.x));
+        const __m128 dz = _mm_sub_ps(_mm_setr_ps(a0.y, a1.y, a2.y, a3.y), _mm_setr_ps(b0.y, b1.y, b2.y, b3.y));
+        const __m128 reach = _mm_mul_ps(_mm_add_ps(_mm_setr_ps(radius[p0.a], radius[p1.a], radius[p2.a], radius[p3.a]),
+                                                   _mm_setr_ps(radius[p0.b], radius[p1.b], radius[p2.b], radius[p3.b])),
                                         kr);
         const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
         const __m128 share = _mm_sub_ps(one, _mm_div_ps(distance, reach));
@@ -392,46 +383,25 @@ void NavSystem::Push() {
         _mm_store_ps(share4, share);
         for (std::size_t l = 0; l < 4; ++l) {
             const Pair& pair = pairs[k + l];
-            const Vec2 d = m[pair.a].position - m[pair.b].position;
-            add(pair, Apart(d, dist[l], pair.a, pair.b) * share4[l]);
+            const Vec2 d = position[pair.a] - position[pair.b];
+            add(pair, NavApart(d, dist[l], pair.a, pair.b) * share4[l]);
         }
     }
 #endif
     for (; k < n; ++k) {
         const Pair& pair = pairs_[k];
-        const Moving& a = moving_[pair.a];
-        const Moving& b = moving_[pair.b];
-        const Vec2 d = a.position - b.position;
+        const Vec2 d = position[pair.a] - position[pair.b];
         const float distance = std::sqrt(glm::dot(d, d));
-        const float reach = (a.radius + b.radius) * kReach;
-        add(pair, Apart(d, distance, pair.a, pair.b) * (1.0f - distance / reach));
-    }
-}
-
-void NavSystem::Relax() {
-    // One pass: overlapping pairs move apart, half the overlap each. Each pair sees what the
-    // pairs before it moved, so it goes one by one; a pair clearly apart is passed over before
-    // the square root: past (1 + 2^-16) times the least distance squared, the rounded root
-    // cannot fall below the least distance.
-    constexpr float kClearly = 1.0f + 1.0f / 65536.0f;
-    for (const Pair& pair : pairs_) {
-        Moving& a = moving_[pair.a];
-        Moving& b = moving_[pair.b];
-        const Vec2 d = a.next - b.next;
-        const float dd = glm::dot(d, d);
-        const float least = a.radius + b.radius;
-        if (dd >= least * least * kClearly) continue;
-        const float distance = std::sqrt(dd);
-        if (distance >= least) continue;
-        const Vec2 fix = Apart(d, distance, pair.a, pair.b) * (0.5f * (least - distance));
-        a.next += fix;
-        b.next -= fix;
+        const float reach = (radius[pair.a] + radius[pair.b]) * kReach;
+        add(pair, NavApart(d, distance, pair.a, pair.b) * (1.0f - distance / reach));
     }
 }
 
 void NavSystem::Step(float dt) {
     if (!(dt > 0.0f)) return;
     moving_.clear();
+    position_.clear();
+    radius_.clear();
     float largest = 0.0f;
     // Agents and their transforms lie scattered over the heap: each walk over them asks for
     // the ones a few places ahead, so it does not wait on each in turn.
@@ -445,7 +415,9 @@ void NavSystem::Step(float dt) {
         const Vec3 p = agent->transform().position();
         const float r = std::max(agent->radius, 0.01f);
         largest = std::max(largest, r);
-        moving_.push_back({agent, {p.x, p.z}, {p.x, p.z}, Vec2(0.0f), r});
+        moving_.push_back({agent, Vec2(0.0f)});
+        position_.emplace_back(p.x, p.z);
+        radius_.push_back(r);
     }
     if (moving_.empty()) return;
     // Any pair within reach lies in neighbouring cells.
@@ -454,8 +426,10 @@ void NavSystem::Step(float dt) {
 
     Push();
 
+    next_.resize(moving_.size());
     for (std::size_t i = 0; i < moving_.size(); ++i) {
         Moving& m = moving_[i];
+        const Vec2 position = position_[i];
         const NavAgent& agent = *m.agent;
         const float top = std::max(agent.speed, 0.0f);
         const float accel = std::max(agent.acceleration, 0.0f);
@@ -464,7 +438,7 @@ void NavSystem::Step(float dt) {
         float left = 0.0f;
         const bool going = agent.hasDestination_ && !agent.isStopped;
         if (going) {
-            const Vec2 to = Vec2(agent.destination_.x, agent.destination_.z) - m.position;
+            const Vec2 to = Vec2(agent.destination_.x, agent.destination_.z) - position;
             const float distance = std::sqrt(glm::dot(to, to));
             left = std::max(0.0f, distance - agent.stoppingDistance);
             if (distance > 1e-6f) heading = to / distance;
@@ -478,14 +452,17 @@ void NavSystem::Step(float dt) {
         const float along = glm::dot(steered, heading);
         if (going && along * dt > left) steered -= heading * (along - left / dt);
         m.velocity = steered;
-        m.next = m.position + steered * dt;
+        next_[i] = position + steered * dt;
     }
 
-    Relax();
+    // Its room grows with that of the agents and the pairs.
+    relaxation_.Reserve(moving_.capacity(), pairs_.capacity());
+    relaxation_.Run(pairs_, radius_, next_);
 
     for (std::size_t i = 0; i < moving_.size(); ++i) {
         if (i + kAhead < moving_.size()) __builtin_prefetch(&moving_[i + kAhead].agent->transform());
         const Moving& m = moving_[i];
+        const Vec2 next = next_[i];
         NavAgent& agent = *m.agent;
         // Velocity is the steered one, less what neighbours blocked; being shoved is not
         // walking, so a push adds nothing.
@@ -493,13 +470,13 @@ void NavSystem::Step(float dt) {
         const float pace = std::sqrt(glm::dot(m.velocity, m.velocity));
         if (pace > 1e-6f) {
             const Vec2 heading = m.velocity / pace;
-            const float blocked = glm::dot(m.next - (m.position + m.velocity * dt), heading) / dt;
+            const float blocked = glm::dot(next - (position_[i] + m.velocity * dt), heading) / dt;
             moved = heading * std::clamp(pace + blocked, 0.0f, pace);
         }
         agent.velocity_ = {moved.x, 0.0f, moved.y};
         Transform& t = agent.transform();
         const Vec3 p = t.position();
-        t.SetPosition({m.next.x, p.y, m.next.y});
+        t.SetPosition({next.x, p.y, next.y});
         const float speedSq = glm::dot(moved, moved);
         const float threshold = kFacingThreshold * agent.speed;
         if (!agent.updateRotation || speedSq <= threshold * threshold) continue;
