@@ -53,13 +53,6 @@ Vec2 ClampLength(Vec2 v, float most) {
     return v * (most / std::sqrt(lengthSq));
 }
 
-// Two agents on the very same spot still need a way apart; any fixed one per pair will do.
-Vec2 Apart(Vec2 d, float distance, std::uint32_t a, std::uint32_t b) {
-    if (distance > 1e-5f) return d / distance;
-    const float angle = static_cast<float>(a + b) * 2.39996323f;
-    return {std::cos(angle), std::sin(angle)};
-}
-
 }  // namespace
 
 NavSystem* NavSystem::Find(const World& world) {
@@ -125,13 +118,18 @@ void NavSystem::Reserve(std::size_t agents) {
     agents_.reserve(agents);
     freeSlots_.reserve(agents);
     moving_.reserve(agents);
+    position_.reserve(agents);
+    next_.reserve(agents);
+    radius_.reserve(agents);
     cellOf_.reserve(agents);
     bucketOf_.reserve(agents);
     bucketStart_.reserve(4 * agents + 1);  // a power of two of at least twice the agents
     binned_.reserve(agents);
     pairs_.reserve(16 * agents);
-    away_.reserve(16 * agents);
+    found_.reserve(16 * agents);
+    firstPair_.reserve(agents + 1);
     push_.reserve(agents);
+    relaxation_.Reserve(agents, 16 * agents);
     cellX_.reserve(agents);
     cellZ_.reserve(agents);
 }
@@ -142,7 +140,7 @@ void NavSystem::FindNeighbours() {
     cellZ_.resize(n);
     std::int32_t minX = kCellLimit, maxX = -kCellLimit, minZ = kCellLimit, maxZ = -kCellLimit;
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 p = moving_[i].position;
+        const Vec2 p = position_[i];
         cellX_[i] = CellOf(p.x, cellSize_);
         cellZ_[i] = CellOf(p.y, cellSize_);
         minX = std::min(minX, cellX_[i]);
@@ -178,55 +176,76 @@ void NavSystem::FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::
     }
     BinBySlot(cellOf_, cells);
 
-    // By first agent, then neighbour cell (x, then z), then second agent, as the buckets give.
+    // Each pair is tested once, from whichever of the two comes first in bucket order: the rest
+    // of its own cell and the cell above it in the column, then the three cells of the next
+    // column, two runs of neighbours that all come later. The pairs must go out by first agent,
+    // then neighbour cell (x, then z), then second agent, as the buckets give them; for one
+    // first agent that is the bucket order of the second, and it is the order they are found
+    // in here, so sorting them by first agent, stably, is all that is left to do.
     std::size_t count = 0;
-    const auto lastColumn = static_cast<std::int32_t>(width) - 1;
-    const auto lastRow = static_cast<std::int32_t>(height) - 1;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::int32_t cx = cellX_[i] - minX;
-        const std::int32_t cz = cellZ_[i] - minZ;
-        const auto z0 = static_cast<std::size_t>(std::max(cz - 1, 0));
-        const auto z1 = static_cast<std::size_t>(std::min(cz + 1, lastRow));
-        const std::int32_t x0 = std::max(cx - 1, 0);
-        const std::int32_t x1 = std::min(cx + 1, lastColumn);
-        std::size_t candidates = 0;
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            const std::size_t column = static_cast<std::size_t>(x) * height;
-            candidates += bucketStart_[column + z1 + 1] - bucketStart_[column + z0];
-        }
-        // Three more: four candidates are written at a time, from the last one on.
-        const std::size_t room = count + candidates + 3;
-        if (pairs_.size() < room) {
-            // What the last frame cut off is still there to take back; past it, room doubles.
-            if (pairs_.capacity() < room) pairs_.reserve(std::max(2 * pairs_.capacity(), room));
-            pairs_.resize(pairs_.capacity());
-        }
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            const std::size_t column = static_cast<std::size_t>(x) * height;
-            count = Candidates(i, bucketStart_[column + z0], bucketStart_[column + z1 + 1], count);
+    const std::size_t lastRow = height - 1;
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::size_t column = x * height;
+        const std::size_t next = column + height;
+        const bool more = x + 1 < width;
+        for (std::size_t z = 0; z < height; ++z) {
+            const std::size_t begin = bucketStart_[column + z];
+            const std::size_t end = bucketStart_[column + z + 1];
+            if (begin == end) continue;
+            const std::size_t up = bucketStart_[column + std::min(z + 1, lastRow) + 1];
+            const std::size_t nextBegin = more ? bucketStart_[next + (z == 0 ? 0 : z - 1)] : 0;
+            const std::size_t nextEnd = more ? bucketStart_[next + std::min(z + 1, lastRow) + 1] : 0;
+            for (std::size_t p = begin; p < end; ++p) {
+                // Three more for each run: four candidates are written at a time, from the last one on.
+                const std::size_t room = count + (up - p - 1) + (nextEnd - nextBegin) + 6;
+                if (found_.size() < room) {
+                    // What the last frame cut off is still there to take back; past it, room doubles,
+                    // from enough for a packed crowd.
+                    if (found_.capacity() < room) found_.reserve(std::max({2 * found_.capacity(), room, 8 * n}));
+                    found_.resize(found_.capacity());
+                }
+                const auto at = static_cast<std::uint32_t>(p);
+                count = Candidates(at, p + 1, up, count);
+                count = Candidates(at, nextBegin, nextEnd, count);
+            }
         }
     }
+
+    // Found as bucket positions; out as agents, the lower one first, sorted by it.
+    const std::uint32_t* const index = binned_.index.data();
+    // Resized, not assigned: a crowd that grows by one now and then grows this by doubling.
+    firstPair_.resize(n + 1);
+    std::fill(firstPair_.begin(), firstPair_.end(), 0u);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = index[found_[k].a];
+        const std::uint32_t j = index[found_[k].b];
+        found_[k] = {std::min(i, j), std::max(i, j)};
+        ++firstPair_[found_[k].a + 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) firstPair_[i + 1] += firstPair_[i];
+    if (pairs_.capacity() < found_.capacity()) pairs_.reserve(found_.capacity());
     pairs_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) pairs_[firstPair_[found_[k].a]++] = found_[k];
 }
 
-std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_t end, std::size_t count) {
+std::size_t NavSystem::Candidates(std::uint32_t p, std::size_t begin, std::size_t end, std::size_t count) {
     // Every candidate is written and only a pair counted: a packed crowd has several times more
     // candidates than pairs, and which ones pair is too irregular for branches. Four at a time
-    // where the processor can: the same operations on each, so the same pairs.
-    const Vec2 position = moving_[i].position;
-    const float radius = moving_[i].radius;
+    // where the processor can: the same operations on each, so the same pairs. The test is the
+    // same both ways round: the sum of the radii and the squares of the differences do not
+    // depend on which of the two comes first.
     const float* const bx = binned_.x.data();
     const float* const bz = binned_.z.data();
     const float* const br = binned_.radius.data();
-    const std::uint32_t* const bi = binned_.index.data();
-    Pair* const out = pairs_.data();
+    const Vec2 position(bx[p], bz[p]);
+    const float radius = br[p];
+    Pair* const out = found_.data();
     std::size_t k = begin;
 #if defined(__SSE2__)
     const __m128 px = _mm_set1_ps(position.x);
     const __m128 pz = _mm_set1_ps(position.y);
     const __m128 pr = _mm_set1_ps(radius);
     const __m128 kr = _mm_set1_ps(kReach);
-    const __m128i pi = _mm_set1_epi32(static_cast<int>(i));  // agent counts stay far below 2^31
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     for (; k < end; k += 4) {
         const __m128 reach = _mm_mul_ps(_mm_add_ps(pr, _mm_loadu_ps(br + k)), kr);
@@ -234,13 +253,11 @@ std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_
         const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(bz + k));
         const __m128 dd = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
         const __m128 near = _mm_cmplt_ps(dd, _mm_mul_ps(reach, reach));
-        const __m128i after = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bi + k)), pi);
         // The last four may run past the end: those lanes are left out.
         const __m128i inside = _mm_cmplt_epi32(lanes, _mm_set1_epi32(static_cast<int>(end - k)));
-        const __m128 keep = _mm_and_ps(near, _mm_castsi128_ps(_mm_and_si128(after, inside)));
-        const auto mask = static_cast<unsigned>(_mm_movemask_ps(keep));
+        const auto mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(near, _mm_castsi128_ps(inside))));
         for (unsigned lane = 0; lane < 4; ++lane) {
-            out[count] = {i, bi[k + lane]};
+            out[count] = {p, static_cast<std::uint32_t>(k + lane)};
             count += (mask >> lane) & 1u;
         }
     }
@@ -248,8 +265,8 @@ std::size_t NavSystem::Candidates(std::uint32_t i, std::size_t begin, std::size_
     for (; k < end; ++k) {
         const float reach = (radius + br[k]) * kReach;
         const Vec2 d = position - Vec2(bx[k], bz[k]);
-        out[count] = {i, bi[k]};
-        count += static_cast<std::size_t>((bi[k] > i) & (glm::dot(d, d) < reach * reach));
+        out[count] = {p, static_cast<std::uint32_t>(k)};
+        count += static_cast<std::size_t>(glm::dot(d, d) < reach * reach);
     }
 #endif
     return count;
@@ -270,9 +287,9 @@ void NavSystem::BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t 
     binned_.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t at = bucketStart_[slotOf[i]]++;
-        binned_.x[at] = moving_[i].position.x;
-        binned_.z[at] = moving_[i].position.y;
-        binned_.radius[at] = moving_[i].radius;
+        binned_.x[at] = position_[i].x;
+        binned_.z[at] = position_[i].y;
+        binned_.radius[at] = radius_[i];
         binned_.cell[at] = cellOf_[i];
         binned_.index[at] = i;
     }
@@ -301,8 +318,8 @@ void NavSystem::FindNeighboursInBuckets() {
     const std::uint32_t* const index = binned_.index.data();
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t own = cellOf_[i];
-        const Vec2 position = moving_[i].position;
-        const float radius = moving_[i].radius;
+        const Vec2 position = position_[i];
+        const float radius = radius_[i];
         const auto cx = static_cast<std::int32_t>(own >> 16) - 32768;
         const auto cz = static_cast<std::int32_t>(own & 0xFFFF) - 32768;
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
@@ -329,91 +346,62 @@ void NavSystem::Push() {
     // Each pair's push depends on nothing but the pair, so four are worked out at once where the
     // processor can (the same operations, so the same bits); they are summed in pair order.
     const std::size_t n = pairs_.size();
-    // Room for as many as the pairs have room for, so the two grow together.
-    if (away_.capacity() < pairs_.capacity()) away_.reserve(pairs_.capacity());
-    away_.resize(n);
+    push_.assign(moving_.size(), Vec2(0.0f));
+    const Vec2* const position = position_.data();
+    const float* const radius = radius_.data();
+    auto add = [this](const Pair& pair, Vec2 away) {
+        push_[pair.a] += away;
+        push_[pair.b] -= away;
+    };
     std::size_t k = 0;
 #if defined(__SSE2__)
     const Pair* const pairs = pairs_.data();
-    const Moving* const m = moving_.data();
     const __m128 kr = _mm_set1_ps(kReach);
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 tiny = _mm_set1_ps(1e-5f);
     for (; k + 4 <= n; k += 4) {
-        const Moving& a0 = m[pairs[k].a];
-        const Moving& a1 = m[pairs[k + 1].a];
-        const Moving& a2 = m[pairs[k + 2].a];
-        const Moving& a3 = m[pairs[k + 3].a];
-        const Moving& b0 = m[pairs[k].b];
-        const Moving& b1 = m[pairs[k + 1].b];
-        const Moving& b2 = m[pairs[k + 2].b];
-        const Moving& b3 = m[pairs[k + 3].b];
-        const __m128 dx = _mm_sub_ps(_mm_setr_ps(a0.position.x, a1.position.x, a2.position.x, a3.position.x),
-                                     _mm_setr_ps(b0.position.x, b1.position.x, b2.position.x, b3.position.x));
-        const __m128 dz = _mm_sub_ps(_mm_setr_ps(a0.position.y, a1.position.y, a2.position.y, a3.position.y),
-                                     _mm_setr_ps(b0.position.y, b1.position.y, b2.position.y, b3.position.y));
-        const __m128 reach = _mm_mul_ps(_mm_add_ps(_mm_setr_ps(a0.radius, a1.radius, a2.radius, a3.radius),
-                                                   _mm_setr_ps(b0.radius, b1.radius, b2.radius, b3.radius)),
+        const Pair p0 = pairs[k], p1 = pairs[k + 1], p2 = pairs[k + 2], p3 = pairs[k + 3];
+        const Vec2 a0 = position[p0.a], a1 = position[p1.a], a2 = position[p2.a], a3 = position[p3.a];
+        const Vec2 b0 = position[p0.b], b1 = position[p1.b], b2 = position[p2.b], b3 = position[p3.b];
+        const __m128 dx = _mm_sub_ps(_mm_setr_ps(a0.x, a1.x, a2.x, a3.x), _mm_setr_ps(b0.x, b1.x, b2.x, b3.x));
+        const __m128 dz = _mm_sub_ps(_mm_setr_ps(a0.y, a1.y, a2.y, a3.y), _mm_setr_ps(b0.y, b1.y, b2.y, b3.y));
+        const __m128 reach = _mm_mul_ps(_mm_add_ps(_mm_setr_ps(radius[p0.a], radius[p1.a], radius[p2.a], radius[p3.a]),
+                                                   _mm_setr_ps(radius[p0.b], radius[p1.b], radius[p2.b], radius[p3.b])),
                                         kr);
         const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
         const __m128 share = _mm_sub_ps(one, _mm_div_ps(distance, reach));
         alignas(16) float ax[4], az[4];
         _mm_store_ps(ax, _mm_mul_ps(_mm_div_ps(dx, distance), share));
         _mm_store_ps(az, _mm_mul_ps(_mm_div_ps(dz, distance), share));
-        for (std::size_t l = 0; l < 4; ++l) away_[k + l] = {ax[l], az[l]};
+        if (_mm_movemask_ps(_mm_cmpgt_ps(distance, tiny)) == 0xF) {
+            for (std::size_t l = 0; l < 4; ++l) add(pairs[k + l], {ax[l], az[l]});
+            continue;
+        }
         // Agents on the same spot take the fixed way apart.
-        if (_mm_movemask_ps(_mm_cmpgt_ps(distance, tiny)) != 0xF) {
-            alignas(16) float dist[4], share4[4];
-            _mm_store_ps(dist, distance);
-            _mm_store_ps(share4, share);
-            for (std::size_t l = 0; l < 4; ++l) {
-                const Pair& pair = pairs[k + l];
-                const Vec2 d = m[pair.a].position - m[pair.b].position;
-                away_[k + l] = Apart(d, dist[l], pair.a, pair.b) * share4[l];
-            }
+        alignas(16) float dist[4], share4[4];
+        _mm_store_ps(dist, distance);
+        _mm_store_ps(share4, share);
+        for (std::size_t l = 0; l < 4; ++l) {
+            const Pair& pair = pairs[k + l];
+            const Vec2 d = position[pair.a] - position[pair.b];
+            add(pair, NavApart(d, dist[l], pair.a, pair.b) * share4[l]);
         }
     }
 #endif
     for (; k < n; ++k) {
         const Pair& pair = pairs_[k];
-        const Moving& a = moving_[pair.a];
-        const Moving& b = moving_[pair.b];
-        const Vec2 d = a.position - b.position;
+        const Vec2 d = position[pair.a] - position[pair.b];
         const float distance = std::sqrt(glm::dot(d, d));
-        const float reach = (a.radius + b.radius) * kReach;
-        away_[k] = Apart(d, distance, pair.a, pair.b) * (1.0f - distance / reach);
-    }
-    push_.assign(moving_.size(), Vec2(0.0f));
-    for (std::size_t p = 0; p < n; ++p) {
-        push_[pairs_[p].a] += away_[p];
-        push_[pairs_[p].b] -= away_[p];
-    }
-}
-
-void NavSystem::Relax() {
-    // One pass: overlapping pairs move apart, half the overlap each. Each pair sees what the
-    // pairs before it moved, so it goes one by one; a pair clearly apart is passed over before
-    // the square root: past (1 + 2^-16) times the least distance squared, the rounded root
-    // cannot fall below the least distance.
-    constexpr float kClearly = 1.0f + 1.0f / 65536.0f;
-    for (const Pair& pair : pairs_) {
-        Moving& a = moving_[pair.a];
-        Moving& b = moving_[pair.b];
-        const Vec2 d = a.next - b.next;
-        const float dd = glm::dot(d, d);
-        const float least = a.radius + b.radius;
-        if (dd >= least * least * kClearly) continue;
-        const float distance = std::sqrt(dd);
-        if (distance >= least) continue;
-        const Vec2 fix = Apart(d, distance, pair.a, pair.b) * (0.5f * (least - distance));
-        a.next += fix;
-        b.next -= fix;
+        const float reach = (radius[pair.a] + radius[pair.b]) * kReach;
+        add(pair, NavApart(d, distance, pair.a, pair.b) * (1.0f - distance / reach));
     }
 }
 
 void NavSystem::Step(float dt) {
     if (!(dt > 0.0f)) return;
     moving_.clear();
+    position_.clear();
+    radius_.clear();
     float largest = 0.0f;
     // Agents and their transforms lie scattered over the heap: each walk over them asks for
     // the ones a few places ahead, so it does not wait on each in turn.
@@ -427,7 +415,9 @@ void NavSystem::Step(float dt) {
         const Vec3 p = agent->transform().position();
         const float r = std::max(agent->radius, 0.01f);
         largest = std::max(largest, r);
-        moving_.push_back({agent, {p.x, p.z}, {p.x, p.z}, Vec2(0.0f), r});
+        moving_.push_back({agent, Vec2(0.0f)});
+        position_.emplace_back(p.x, p.z);
+        radius_.push_back(r);
     }
     if (moving_.empty()) return;
     // Any pair within reach lies in neighbouring cells.
@@ -436,8 +426,10 @@ void NavSystem::Step(float dt) {
 
     Push();
 
+    next_.resize(moving_.size());
     for (std::size_t i = 0; i < moving_.size(); ++i) {
         Moving& m = moving_[i];
+        const Vec2 position = position_[i];
         const NavAgent& agent = *m.agent;
         const float top = std::max(agent.speed, 0.0f);
         const float accel = std::max(agent.acceleration, 0.0f);
@@ -446,7 +438,7 @@ void NavSystem::Step(float dt) {
         float left = 0.0f;
         const bool going = agent.hasDestination_ && !agent.isStopped;
         if (going) {
-            const Vec2 to = Vec2(agent.destination_.x, agent.destination_.z) - m.position;
+            const Vec2 to = Vec2(agent.destination_.x, agent.destination_.z) - position;
             const float distance = std::sqrt(glm::dot(to, to));
             left = std::max(0.0f, distance - agent.stoppingDistance);
             if (distance > 1e-6f) heading = to / distance;
@@ -460,14 +452,17 @@ void NavSystem::Step(float dt) {
         const float along = glm::dot(steered, heading);
         if (going && along * dt > left) steered -= heading * (along - left / dt);
         m.velocity = steered;
-        m.next = m.position + steered * dt;
+        next_[i] = position + steered * dt;
     }
 
-    Relax();
+    // Its room grows with that of the agents and the pairs.
+    relaxation_.Reserve(moving_.capacity(), pairs_.capacity());
+    relaxation_.Run(pairs_, radius_, next_);
 
     for (std::size_t i = 0; i < moving_.size(); ++i) {
         if (i + kAhead < moving_.size()) __builtin_prefetch(&moving_[i + kAhead].agent->transform());
         const Moving& m = moving_[i];
+        const Vec2 next = next_[i];
         NavAgent& agent = *m.agent;
         // Velocity is the steered one, less what neighbours blocked; being shoved is not
         // walking, so a push adds nothing.
@@ -475,13 +470,13 @@ void NavSystem::Step(float dt) {
         const float pace = std::sqrt(glm::dot(m.velocity, m.velocity));
         if (pace > 1e-6f) {
             const Vec2 heading = m.velocity / pace;
-            const float blocked = glm::dot(m.next - (m.position + m.velocity * dt), heading) / dt;
+            const float blocked = glm::dot(next - (position_[i] + m.velocity * dt), heading) / dt;
             moved = heading * std::clamp(pace + blocked, 0.0f, pace);
         }
         agent.velocity_ = {moved.x, 0.0f, moved.y};
         Transform& t = agent.transform();
         const Vec3 p = t.position();
-        t.SetPosition({m.next.x, p.y, m.next.y});
+        t.SetPosition({next.x, p.y, next.y});
         const float speedSq = glm::dot(moved, moved);
         const float threshold = kFacingThreshold * agent.speed;
         if (!agent.updateRotation || speedSq <= threshold * threshold) continue;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/math/types.h"
+#include "platform/nav/relaxation.h"
 
 namespace platform {
 
@@ -45,14 +46,9 @@ private:
     friend class NavAgent;
     struct Moving {
         NavAgent* agent;
-        Vec2 position;  // x-z
-        Vec2 next;
         Vec2 velocity;  // steered, before neighbours push
-        float radius;
     };
-    struct Pair {
-        std::uint32_t a, b;
-    };
+    using Pair = NavPair;
     // The agents as the neighbour search reads them, in bucket order so a bucket's agents lie
     // side by side (in agent order within each bucket), one array per field so that four
     // candidates are tested at once.
@@ -70,23 +66,28 @@ private:
     void FindNeighboursInGrid(std::int32_t minX, std::int32_t minZ, std::size_t width, std::size_t height);
     void FindNeighboursInBuckets();
     void BinBySlot(const std::vector<std::uint32_t>& slotOf, std::size_t slots);
-    // Appends {i, j} for each agent j of binned_ [begin, end) after agent i and within reach of it.
-    std::size_t Candidates(std::uint32_t i, std::size_t begin, std::size_t end, std::size_t count);
+    // Appends to found_ {p, k} for each k of binned_ [begin, end) within reach of p (bucket positions).
+    std::size_t Candidates(std::uint32_t p, std::size_t begin, std::size_t end, std::size_t count);
     void Push();
-    void Relax();
 
     std::vector<NavAgent*> agents_;  // by slot; null where free
     std::vector<std::uint32_t> freeSlots_;
     // Scratch reused every frame.
     std::vector<Moving> moving_;
+    // Beside moving_, one array per field, as the pairs read them.
+    std::vector<Vec2> position_;  // x-z
+    std::vector<Vec2> next_;
+    std::vector<float> radius_;
     std::vector<std::int32_t> cellX_, cellZ_;
     std::vector<std::uint32_t> cellOf_;
     std::vector<std::uint32_t> bucketOf_;  // the hashed bucket of each agent's cell
     std::vector<std::uint32_t> bucketStart_;
     Binned binned_;
+    std::vector<Pair> found_;               // the grid's pairs as it finds them
+    std::vector<std::uint32_t> firstPair_;  // where each agent's pairs begin in pairs_
     std::vector<Pair> pairs_;
-    std::vector<Vec2> away_;  // each pair's push, before they are summed in pair order
     std::vector<Vec2> push_;
+    Relaxation relaxation_;
     float cellSize_ = 1.0f;
 };
 

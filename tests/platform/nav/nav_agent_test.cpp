@@ -1,7 +1,10 @@
-// Steering agents: arriving, keeping apart, following a moving anchor, switching off.
+// Steering agents: arriving, keeping apart, following a moving anchor, switching off; the
+// relaxation pass in waves against the pass taken one pair at a time, bit for bit.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -9,9 +12,11 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_registration.h"
 #include "platform/nav/nav_system.h"
+#include "platform/nav/relaxation.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/world.h"
+#include "platform/sys/random.h"
 #include "support/frame_time.h"
 
 using namespace platform;
@@ -146,32 +151,39 @@ TEST_F(NavTest, SwitchedOffAgentsStandStillAndPushNoOneWhileStoppedOnesMakeWay) 
 
 TEST_F(NavTest, ACrowdSteersToTheSameBitsWhetherItsCellsAreAGridOrHashed) {
     // A packed crowd of two sizes lies in one small grid of cells; one lone agent far off makes
-    // that grid too big, and the cells are hashed instead. The crowd must not tell the two apart.
-    World far;
-    InstallNavigation(far);
-    std::vector<NavAgent*> theirs;
-    for (World* w : {&world, &far}) {
-        for (int i = 0; i < 120; ++i) {
-            GameObject& o = w->CreateObject("agent");
-            o.transform().SetPosition({0.11f * static_cast<float>(i % 12), 0, 0.13f * static_cast<float>(i / 12)});
-            auto& agent = o.AddComponent<NavAgent>();
-            agent.radius = i % 3 == 0 ? 0.25f : 0.15f;
-            agent.SetDestination({1, 0, 20});
-            (w == &world ? agents : theirs).push_back(&agent);
+    // that grid too big, and the cells are hashed instead. The crowd must not tell the two apart,
+    // whether its agents were made row by row or in an order unrelated to where they stand.
+    for (const int stride : {1, 37}) {
+        SCOPED_TRACE(stride);
+        World grid, far;
+        InstallNavigation(grid);
+        InstallNavigation(far);
+        std::vector<NavAgent*> ours, theirs;
+        for (World* w : {&grid, &far}) {
+            for (int i = 0; i < 120; ++i) {
+                const int at = i * stride % 120;
+                GameObject& o = w->CreateObject("agent");
+                o.transform().SetPosition(
+                    {0.11f * static_cast<float>(at % 12), 0, 0.13f * static_cast<float>(at / 12)});
+                auto& agent = o.AddComponent<NavAgent>();
+                agent.radius = i % 3 == 0 ? 0.25f : 0.15f;
+                agent.SetDestination({1, 0, 20});
+                (w == &grid ? ours : theirs).push_back(&agent);
+            }
+        }
+        GameObject& lone = far.CreateObject("lone");
+        lone.transform().SetPosition({5000, 0, 0});
+        lone.AddComponent<NavAgent>().radius = 0.25f;  // cells of the same size
+        for (int frame = 0; frame < 120; ++frame) {
+            grid.Step(kFrame);
+            far.Step(kFrame);
+        }
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            ASSERT_EQ(ours[i]->transform().position(), theirs[i]->transform().position()) << "agent " << i;
+            ASSERT_EQ(ours[i]->velocity(), theirs[i]->velocity()) << "agent " << i;
         }
     }
-    GameObject& lone = far.CreateObject("lone");
-    lone.transform().SetPosition({5000, 0, 0});
-    lone.AddComponent<NavAgent>().radius = 0.25f;  // cells of the same size
-    for (int frame = 0; frame < 120; ++frame) {
-        world.Step(kFrame);
-        far.Step(kFrame);
-    }
     World::SetCurrent(&world);
-    for (std::size_t i = 0; i < agents.size(); ++i) {
-        ASSERT_EQ(agents[i]->transform().position(), theirs[i]->transform().position()) << "agent " << i;
-        ASSERT_EQ(agents[i]->velocity(), theirs[i]->velocity()) << "agent " << i;
-    }
 }
 
 TEST_F(NavTest, WarpMovesAtOnceAndAtRest) {
@@ -207,3 +219,84 @@ TEST(NavRegistrationTest, TemplatesSetEveryAgentField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pass as it is defined: pair by pair, each seeing what the ones before it moved.
+void RelaxOneByOne(const std::vector<NavPair>& pairs, const std::vector<float>& radius, std::vector<Vec2>& next) {
+    for (const NavPair& pair : pairs) {
+        const Vec2 d = next[pair.a] - next[pair.b];
+        const float distance = std::sqrt(glm::dot(d, d));
+        const float least = radius[pair.a] + radius[pair.b];
+        if (distance >= least) continue;
+        const Vec2 fix = NavApart(d, distance, pair.a, pair.b) * (0.5f * (least - distance));
+        next[pair.a] += fix;
+        next[pair.b] -= fix;
+    }
+}
+
+struct RelaxCrowd {
+    std::vector<float> radius;
+    std::vector<Vec2> next;
+    std::vector<NavPair> pairs;
+};
+
+// A packed crowd with every pair within reach, each agent's pairs in a scrambled order, some
+// agents on the very same spot, on signed zeros, and one lost to a NaN.
+RelaxCrowd PackedForRelaxing(int agents, float spread, std::uint32_t seed) {
+    RandomState random(seed);
+    RelaxCrowd c;
+    for (int i = 0; i < agents; ++i) {
+        c.radius.push_back(i % 4 == 0 ? 0.25f : 0.15f);
+        c.next.push_back(random.InsideUnitCircle() * spread);
+    }
+    c.next[1] = c.next[0];
+    c.next[7] = c.next[3] = c.next[5];
+    // Signed zeros in pairs too far apart to move, which must keep their sign.
+    c.next[9] = {-0.0f, 50.0f};
+    c.next[10] = {0.45f, 50.0f};
+    c.next[12] = {50.0f, -0.0f};
+    c.next[13] = {50.0f, 0.45f};
+    c.next[11] = {std::numeric_limits<float>::quiet_NaN(), 0.0f};
+    for (int a = 0; a < agents; ++a) {
+        const int start = random.Range(0, agents);
+        for (int s = 0; s < agents; ++s) {
+            const int b = (start + s) % agents;
+            if (b <= a) continue;
+            const Vec2 d = c.next[a] - c.next[b];
+            if (!(glm::dot(d, d) < 0.5f)) continue;
+            c.pairs.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
+        }
+    }
+    // The NaN is near no one; a pair with it halfway through spreads it from there on.
+    c.pairs.insert(c.pairs.begin() + static_cast<std::ptrdiff_t>(c.pairs.size() / 2), NavPair{2, 11});
+    return c;
+}
+
+}  // namespace
+
+TEST(RelaxationTest, WavesGiveTheBitsOfThePairsOneByOne) {
+    struct RelaxCase {
+        int agents;
+        float spread;
+    };
+    Relaxation relaxation;  // one for all, as the steering keeps it from frame to frame
+    for (const RelaxCase& test :
+         {RelaxCase{16, 0.1f}, RelaxCase{60, 0.6f}, RelaxCase{400, 2.0f}, RelaxCase{1500, 3.0f}}) {
+        for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(::testing::Message() << test.agents << " agents, seed " << seed);
+            RelaxCrowd crowd = PackedForRelaxing(test.agents, test.spread, seed);
+            std::vector<Vec2> expected = crowd.next;
+            RelaxOneByOne(crowd.pairs, crowd.radius, expected);
+            // Three passes, as frames follow one another: the pairs move on from where the last left them.
+            for (int pass = 0; pass < 3; ++pass) {
+                if (pass > 0) RelaxOneByOne(crowd.pairs, crowd.radius, expected);
+                relaxation.Run(crowd.pairs, crowd.radius, crowd.next);
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(crowd.next[i]), std::bit_cast<std::uint64_t>(expected[i]))
+                        << "agent " << i << ", pass " << pass;
+                }
+            }
+        }
+    }
+}
