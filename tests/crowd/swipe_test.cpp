@@ -13,7 +13,7 @@ namespace {
 
 using testkit::ExpectNear;
 
-int Lines(std::string_view text) {
+int CountOf(std::string_view text) {
     int n = 0;
     for (auto line : Console::Lines()) n += line == text;
     return n;
@@ -84,26 +84,26 @@ TEST_F(CrowdTest, SwipeDirectionRules) {
     // The press frame itself has no movement: nothing happens.
     press({500, 900});
     EXPECT_EQ(crowd->totalCountRight, 12);
-    EXPECT_EQ(Lines("left swipe"), 0);
+    EXPECT_EQ(CountOf("left swipe"), 0);
     // 45 degrees up and to the left is no direction while nothing is latched.
     move({400, 1000});
     EXPECT_EQ(crowd->totalCountRight, 12);
-    EXPECT_EQ(Lines("left swipe"), 0);
+    EXPECT_EQ(CountOf("left swipe"), 0);
     // The first level movement to the left moves a batch at once.
     move({300, 1000});
     EXPECT_EQ(crowd->totalCountRight, 11);
-    EXPECT_EQ(Lines("left swipe"), 1);
+    EXPECT_EQ(CountOf("left swipe"), 1);
     // Once latched, a steep movement keeps the direction; holding still repeats a batch each
     // time more than 0.05 s has gathered (every third frame at 60 frames a second: three
     // frames of game time come to a hair over 0.05).
     move({200, 1100});
     for (int i = 0; i < 7; ++i) Frame();
     EXPECT_EQ(crowd->totalCountRight, 9);
-    EXPECT_EQ(Lines("left swipe"), 9);
+    EXPECT_EQ(CountOf("left swipe"), 9);
     // Reversing: the latched left step still runs this frame, then the right test takes over.
     move({260, 1100});
-    EXPECT_EQ(Lines("left swipe"), 10);
-    EXPECT_EQ(Lines("right swipe"), 1);
+    EXPECT_EQ(CountOf("left swipe"), 10);
+    EXPECT_EQ(CountOf("right swipe"), 1);
     EXPECT_FALSE(crowd->isSwipeLeft);
     EXPECT_TRUE(crowd->isSwipeRight);
     // Releasing ends the repetition.
@@ -132,11 +132,11 @@ TEST_F(CrowdTest, FramesWithThePointerOverTheInterfaceRunNoSwipeStep) {
     Frame([](InputState& in) { in.PointerMove({300, 200}); });
     EXPECT_TRUE(crowd->IsMouseOverUI());
     EXPECT_EQ(crowd->totalCountRight, 3);
-    EXPECT_EQ(Lines("left swipe"), 0);
+    EXPECT_EQ(CountOf("left swipe"), 0);
     // Off the panel the held pointer is handled again, measured from the press position.
     Frame([](InputState& in) { in.PointerMove({300, 900}); });
     EXPECT_FALSE(crowd->IsMouseOverUI());
-    EXPECT_EQ(Lines("left swipe"), 0) << "mostly upward from the press point";
+    EXPECT_EQ(CountOf("left swipe"), 0) << "mostly upward from the press point";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = kEps) { testkit::ExpectNear(a, b, eps); }
+void ExpectNearEps(Vec3 a, Vec3 b, float eps = kEps) { testkit::ExpectNear(a, b, eps); }
 
 class CameraTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ TEST_F(CameraTest, TurnedCameraKeepsItsOwnRightAndUp) {
     Camera& cam = MakeCamera({3, 2, 1}, {20, 70, 0});
     const Transform& t = cam.transform();
     const Vec3 ahead = t.position() + t.forward() * 8.0f;
-    ExpectNear(cam.WorldToScreenPoint(ahead), {540, 960, 8});
+    ExpectNearEps(cam.WorldToScreenPoint(ahead), {540, 960, 8});
     EXPECT_GT(cam.WorldToScreenPoint(ahead + t.right()).x, 540.0f);
     EXPECT_GT(cam.WorldToScreenPoint(ahead + t.up()).y, 960.0f);
 }
@@ -68,9 +68,9 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
         cam.orthographic = ortho;
         for (Vec3 s : screens) {
             SCOPED_TRACE(::testing::Message() << (ortho ? "orthographic " : "perspective ") << s.x << "," << s.y);
-            ExpectNear(cam.WorldToScreenPoint(cam.ScreenToWorldPoint(s)), s, 0.05f);
+            ExpectNearEps(cam.WorldToScreenPoint(cam.ScreenToWorldPoint(s)), s, 0.05f);
         }
-        ExpectNear(cam.ScreenToWorldPoint(cam.WorldToScreenPoint({1, 2, 3})), {1, 2, 3});
+        ExpectNearEps(cam.ScreenToWorldPoint(cam.WorldToScreenPoint({1, 2, 3})), {1, 2, 3});
     }
 }
 
@@ -82,8 +82,8 @@ TEST_F(CameraTest, RaysStartOnTheNearPlaneAndPassThroughThePoint) {
         const Transform& t = cam.transform();
 
         const Ray centre = cam.ScreenPointToRay({540, 960});
-        ExpectNear(centre.origin, t.position() + t.forward() * cam.nearClipPlane);
-        ExpectNear(centre.direction, t.forward());
+        ExpectNearEps(centre.origin, t.position() + t.forward() * cam.nearClipPlane);
+        ExpectNearEps(centre.direction, t.forward());
 
         const Vec3 target{2, 1, 4};
         const Vec3 s = cam.WorldToScreenPoint(target);

@@ -13,7 +13,7 @@ namespace {
 
 using testing::Frames;
 
-const int64_t kStart = TicksFromCivil({2024, 3, 1, 9, 0, 0});
+const int64_t kClockStart = TicksFromCivil({2024, 3, 1, 9, 0, 0});
 
 class RemoteConfigTest : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ protected:
     }
 
     MainThreadQueue queue;
-    SimulatedClock clock{kStart};
+    SimulatedClock clock{kClockStart};
     Frames frames{queue, 0.25};
     RemoteConfigSettings settings;
     std::int64_t completedAt = -1;

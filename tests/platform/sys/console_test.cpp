@@ -50,13 +50,13 @@ TEST_F(ConsoleTest, EchoesToStderrOnlyWhenSwitchedOn) {
 #if defined(__EMSCRIPTEN__)
     GTEST_SKIP() << "Node's stderr cannot be captured in-process";
 #endif
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     Console::Log("quiet");
     Console::SetEcho(true);
     Console::Log("loud");
     Console::SetEcho(false);
     Console::Log("quiet again");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "loud\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "loud\n");
     EXPECT_EQ(Console::LineCount(), 3u);
 }
 
