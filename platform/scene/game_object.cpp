@@ -33,6 +33,22 @@ Quat AngleAxis(float radians, Vec3 axis) {
 // atan2(±0, x) is ±0 for any x > 0, exactly.
 float Atan2(float y, float x) { return y == 0.0f && x > 0.0f ? y : std::atan2(y, x); }
 
+// Reads of thousands of members a frame, with glm's own steps inlined (flatten): the
+// compiler then drops only what is exact to drop (a product with the identity's 1s), so every
+// bit stays what the calls gave. (The whole matrix is left to glm's calls: inlined, its
+// products lose their vector form.)
+
+// The last column of BuildWorld's matrix alone, by the very operations that build the whole
+// (the rotation's last column is 0, 0, 0, 1 and scaling leaves it).
+[[gnu::flatten]] glm::vec4 WorldColumn3(const Mat4& parentWorld, Vec3 position) {
+    const Mat4 t = glm::translate(Mat4(1.0f), position);
+    const glm::vec4 local = t[0] * 0.0f + t[1] * 0.0f + t[2] * 0.0f + t[3] * 1.0f;
+    return parentWorld[0] * local[0] + parentWorld[1] * local[1] + parentWorld[2] * local[2] +
+           parentWorld[3] * local[3];
+}
+
+[[gnu::flatten]] Vec3 Apply(const Mat4& m, Vec3 point) { return Vec3(m * glm::vec4(point, 1.0f)); }
+
 }  // namespace
 
 Quat EulerToQuat(Vec3 degrees) {
@@ -101,7 +117,16 @@ void Transform::Unwatch() {
 }
 
 void Transform::TellWatchers() {
-    const std::uint32_t told = TellSubtree();
+    std::uint32_t told;
+    if (watchersBelow_ == 0) {
+        // Only this one is watched (a bullet, a member): TellSubtree without the call.
+        watched_ = false;
+        told = 1;
+        gTransformChanged(*owner_, owner_->watchTag_);
+        if (watchersBelow_ != 0) told += TellChildren();
+    } else {
+        told = TellSubtree();
+    }
     if (told != 0) CountWatchersAbove(-static_cast<std::int64_t>(told));
 }
 
@@ -113,19 +138,29 @@ std::uint32_t Transform::TellSubtree() {
         ++told;
         gTransformChanged(*owner_, owner_->watchTag_);
     }
-    if (watchersBelow_ != 0) {
-        std::uint32_t below = 0;
-        const std::size_t n = children_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            // A crowd's members lie scattered over the heap: ask for one a few places ahead.
-            if (i + 8 < n) __builtin_prefetch(&children_[i + 8]->transform_);
-            Transform& c = children_[i]->transform_;
-            if (c.watched_ || c.watchersBelow_ != 0) below += c.TellSubtree();
-        }
-        watchersBelow_ -= below;
-        told += below;
-    }
+    if (watchersBelow_ != 0) told += TellChildren();
     return told;
+}
+
+std::uint32_t Transform::TellChildren() {
+    std::uint32_t below = 0;
+    const std::size_t n = children_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // A crowd's members lie scattered over the heap: ask for one a few places ahead.
+        if (i + 8 < n) __builtin_prefetch(&children_[i + 8]->transform_);
+        Transform& c = children_[i]->transform_;
+        if (c.watchersBelow_ != 0) {
+            below += c.TellSubtree();
+        } else if (c.watched_) {
+            // A watched member with nothing watched below it: its part of TellSubtree, here.
+            c.watched_ = false;
+            ++below;
+            gTransformChanged(*c.owner_, c.owner_->watchTag_);
+            if (c.watchersBelow_ != 0) below += c.TellChildren();
+        }
+    }
+    watchersBelow_ -= below;
+    return below;
 }
 
 void Transform::Unlink() {
@@ -205,13 +240,8 @@ Vec3 Transform::ChildPosition() const {
                       (!(stale_ & kPositionStale) && positionParentStamp_ == parentStamp);
     if (mine && p.Fresh(kMatrix)) return Vec3(world_[3]);
     // A member placed under a moving crowd is read more often than it is turned: work out the
-    // matrix's last column alone, by the very operations that build the whole (the rotation's
-    // last column is 0, 0, 0, 1 and scaling leaves it), and keep it there.
-    const Mat4& parentWorld = p.WorldMatrix();
-    const Mat4 t = glm::translate(Mat4(1.0f), localPosition_);
-    const glm::vec4 local = t[0] * 0.0f + t[1] * 0.0f + t[2] * 0.0f + t[3] * 1.0f;
-    world_[3] =
-        parentWorld[0] * local[0] + parentWorld[1] * local[1] + parentWorld[2] * local[2] + parentWorld[3] * local[3];
+    // matrix's last column alone and keep it there.
+    world_[3] = WorldColumn3(p.WorldMatrix(), localPosition_);
     positionParentStamp_ = p.stamps_[kMatrix].own;
     stale_ &= static_cast<std::uint8_t>(~kPositionStale);
     return Vec3(world_[3]);
@@ -222,7 +252,7 @@ void Transform::SetPosition(Vec3 world) {
         SetLocalPosition(world);
         return;
     }
-    SetLocalPosition(Vec3(parent_->transform_.InverseWorldMatrix() * glm::vec4(world, 1.0f)));
+    SetLocalPosition(Apply(parent_->transform_.InverseWorldMatrix(), world));
 }
 
 bool Transform::unrotatedInWorld() const {
@@ -254,8 +284,8 @@ void Transform::SetEulerAngles(Vec3 degrees) {
     SetRotation(EulerToQuat(degrees));
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(Vec3 world) const { return Vec3(InverseWorldMatrix() * glm::vec4(world, 1.0f)); }
+Vec3 Transform::TransformPoint(Vec3 local) const { return Apply(WorldMatrix(), local); }
+Vec3 Transform::InverseTransformPoint(Vec3 world) const { return Apply(InverseWorldMatrix(), world); }
 Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }

@@ -123,6 +123,7 @@ private:
     // Tells every watcher here and below, and takes them off the counts above.
     void TellWatchers();
     std::uint32_t TellSubtree();
+    std::uint32_t TellChildren();  // TellSubtree's part below this transform
     void CountWatchersAbove(std::int64_t delta) const;
     // Moves this transform under `parent` (nullptr: to the top), as the last child.
     void Link(GameObject* parent);
@@ -209,6 +210,7 @@ private:
     friend class ObjectHandle;
     friend class SceneBuilder;
     friend class ObjectPool;
+    friend bool IsAttachedComponentAlive(const GameObject& object, const Component* component);
     GameObject(World& world, std::uint32_t index, std::uint32_t generation, std::string name);
     Component& Attach(std::unique_ptr<Component> component);
 
@@ -222,6 +224,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool persistent_ = false;
+    bool lostComponent_ = false;  // a component of it was destroyed while it lived on
     int sceneId_ = 0;
     std::uint32_t watchTag_ = 0;   // for the TransformChangedHook; beside sceneId_, in what was padding
     std::uint32_t poolEntry_ = 0;  // the pool bucket it belongs to, from 1; 0: none
