@@ -90,25 +90,7 @@ void Transform::SetLocalRotation(Quat q) {
     SetLocalEulerAngles(QuatToEuler(q));
 }
 
-namespace {
-TransformChangedHook gTransformChanged = nullptr;
-}  // namespace
-
-void SetTransformChangedHook(TransformChangedHook hook) { gTransformChanged = hook; }
-
-void Transform::CountWatchersAbove(std::int64_t delta) const {
-    for (GameObject* p = parent_; p; p = p->transform_.parent_) {
-        p->transform_.watchersBelow_ = static_cast<std::uint32_t>(p->transform_.watchersBelow_ + delta);
-    }
-}
-
-void Transform::Watch(std::uint32_t tag) {
-    owner_->watchTag_ = tag;
-    const bool watch = gTransformChanged != nullptr;
-    if (watch == watched_) return;
-    watched_ = watch;
-    CountWatchersAbove(watch ? 1 : -1);
-}
+void SetTransformChangedHook(TransformChangedHook hook) { Transform::changedHook_ = hook; }
 
 void Transform::Unwatch() {
     if (!watched_) return;
@@ -122,7 +104,7 @@ void Transform::TellWatchers() {
         // Only this one is watched (a bullet, a member): TellSubtree without the call.
         watched_ = false;
         told = 1;
-        gTransformChanged(*owner_, owner_->watchTag_);
+        changedHook_(*owner_, owner_->watchTag_);
         if (watchersBelow_ != 0) told += TellChildren();
     } else {
         told = TellSubtree();
@@ -136,7 +118,7 @@ std::uint32_t Transform::TellSubtree() {
     if (watched_) {
         watched_ = false;
         ++told;
-        gTransformChanged(*owner_, owner_->watchTag_);
+        changedHook_(*owner_, owner_->watchTag_);
     }
     if (watchersBelow_ != 0) told += TellChildren();
     return told;
@@ -155,7 +137,7 @@ std::uint32_t Transform::TellChildren() {
             // A watched member with nothing watched below it: its part of TellSubtree, here.
             c.watched_ = false;
             ++below;
-            gTransformChanged(*c.owner_, c.owner_->watchTag_);
+            changedHook_(*c.owner_, c.owner_->watchTag_);
             if (c.watchersBelow_ != 0) below += c.TellChildren();
         }
     }
@@ -247,11 +229,7 @@ Vec3 Transform::ChildPosition() const {
     return Vec3(world_[3]);
 }
 
-void Transform::SetPosition(Vec3 world) {
-    if (!parent_) {
-        SetLocalPosition(world);
-        return;
-    }
+void Transform::SetPositionUnderParent(Vec3 world) {
     SetLocalPosition(Apply(parent_->transform_.InverseWorldMatrix(), world));
 }
 
@@ -320,11 +298,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetLocalScale(scale);
     }
     owner_->world_->OnParentChanged(*owner_);
-}
-
-Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
-    return &children_[static_cast<std::size_t>(index)]->transform_;
 }
 
 int Transform::GetSiblingIndex() const {
