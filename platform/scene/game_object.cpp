@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/scene/component.h"
 #include "platform/scene/world.h"
@@ -48,6 +51,57 @@ float Atan2(float y, float x) { return y == 0.0f && x > 0.0f ? y : std::atan2(y,
 }
 
 [[gnu::flatten]] Vec3 Apply(const Mat4& m, Vec3 point) { return Vec3(m * glm::vec4(point, 1.0f)); }
+
+// parent * translate(position) * rotation * scale, the world matrix of a transform, as glm's
+// calls build it (translate(Mat4(1), position) * mat4_cast(rotation), then scale, then the
+// parent's product). With SSE the columns are worked out in lanes by the very operations of
+// glm's products, (((a0 * b.x) + a1 * b.y) + a2 * b.z) + a3 * b.w in each lane, so the bits are
+// the same, without the calls and the matrices passed through memory between them.
+void BuildWorld(const Mat4* parent, Vec3 position, Quat rotation, Vec3 scale, Mat4& out) {
+#if defined(__SSE2__)
+    // mat3_cast's entries, as it computes them.
+    const float qxx = rotation.x * rotation.x, qyy = rotation.y * rotation.y, qzz = rotation.z * rotation.z;
+    const float qxz = rotation.x * rotation.z, qxy = rotation.x * rotation.y, qyz = rotation.y * rotation.z;
+    const float qwx = rotation.w * rotation.x, qwy = rotation.w * rotation.y, qwz = rotation.w * rotation.z;
+    const __m128 r0 = _mm_setr_ps(1.0f - 2.0f * (qyy + qzz), 2.0f * (qxy + qwz), 2.0f * (qxz - qwy), 0.0f);
+    const __m128 r1 = _mm_setr_ps(2.0f * (qxy - qwz), 1.0f - 2.0f * (qxx + qzz), 2.0f * (qyz + qwx), 0.0f);
+    const __m128 r2 = _mm_setr_ps(2.0f * (qxz + qwy), 2.0f * (qyz - qwx), 1.0f - 2.0f * (qxx + qyy), 0.0f);
+    const __m128 r3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    const __m128 e0 = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f), e1 = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 e2 = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), e3 = r3;
+    auto times = [](__m128 a, __m128 b, int lane) {
+        switch (lane) {
+            case 0: return _mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 0, 0, 0)));
+            case 1: return _mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 1, 1)));
+            case 2: return _mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 2, 2)));
+            default: return _mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3)));
+        }
+    };
+    // Column b of a * b.
+    auto column = [&](__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b) {
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(times(a0, b, 0), times(a1, b, 1)), times(a2, b, 2)), times(a3, b, 3));
+    };
+    // translate: m[0] * v[0] + m[1] * v[1] + m[2] * v[2] + m[3], with m the identity.
+    const __m128 t = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(e0, _mm_set1_ps(position.x)), _mm_mul_ps(e1, _mm_set1_ps(position.y))),
+                   _mm_mul_ps(e2, _mm_set1_ps(position.z))),
+        e3);
+    // scale multiplies the first three columns.
+    __m128 m[4] = {_mm_mul_ps(column(e0, e1, e2, t, r0), _mm_set1_ps(scale.x)),
+                   _mm_mul_ps(column(e0, e1, e2, t, r1), _mm_set1_ps(scale.y)),
+                   _mm_mul_ps(column(e0, e1, e2, t, r2), _mm_set1_ps(scale.z)), column(e0, e1, e2, t, r3)};
+    if (parent) {
+        const __m128 p0 = _mm_loadu_ps(&(*parent)[0][0]), p1 = _mm_loadu_ps(&(*parent)[1][0]);
+        const __m128 p2 = _mm_loadu_ps(&(*parent)[2][0]), p3 = _mm_loadu_ps(&(*parent)[3][0]);
+        for (__m128& c : m) c = column(p0, p1, p2, p3, c);
+    }
+    for (int i = 0; i < 4; ++i) _mm_storeu_ps(&out[i][0], m[i]);
+#else
+    Mat4 m = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    m = glm::scale(m, scale);
+    out = parent ? *parent * m : m;
+#endif
+}
 
 }  // namespace
 
@@ -169,9 +223,7 @@ void Transform::Rebuilt(Channel channel) const {
 const Mat4& Transform::WorldMatrix() const {
     if (Fresh(kMatrix)) return world_;
     const Mat4* parentWorld = parent_ ? &parent_->transform_.WorldMatrix() : nullptr;
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localQuat_);
-    m = glm::scale(m, localScale_);
-    world_ = parentWorld ? *parentWorld * m : m;
+    BuildWorld(parentWorld, localPosition_, localQuat_, localScale_, world_);
     Rebuilt(kMatrix);
     return world_;
 }
