@@ -537,7 +537,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     p.frame = time_.frameCount;
     p.activeSlot = static_cast<std::int32_t>(routines_.size());
     routines_.push_back(&p);
-    wakes_.push_back({p.until, p.frame, p.id, p.wait});
+    wakes_.push_back(WakeOf(p));
     p.ownerPrev = owner.lastRoutine_;
     p.ownerNext = nullptr;
     (owner.lastRoutine_ ? owner.lastRoutine_->ownerNext : owner.firstRoutine_) = &p;
@@ -555,18 +555,10 @@ void World::BeginWait(Routine::promise_type& p, WaitKind kind, double seconds) {
     p.wait = kind;
     p.frame = time_.frameCount;
     p.until = (kind == WaitKind::RealTime ? time_.unscaledTime : time_.time) + seconds;
-    if (p.activeSlot >= 0) wakes_[static_cast<std::size_t>(p.activeSlot)] = {p.until, p.frame, p.id, p.wait};
+    if (p.activeSlot >= 0) wakes_[static_cast<std::size_t>(p.activeSlot)] = WakeOf(p);
 }
 
-bool World::WaitOver(const Wake& w) const {
-    if (time_.frameCount <= w.frame) return false;
-    switch (w.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return time_.time + kWaitSlack >= w.until;
-        case WaitKind::RealTime: return time_.unscaledTime + kWaitSlack >= w.until;
-    }
-    return true;
-}
+World::Wake World::WakeOf(const Routine::promise_type& p) { return {p.until, p.frame, p.id, p.wait}; }
 
 std::uint64_t World::WalkTo(std::uint64_t upTo) {
     std::uint64_t next = kWalkEnd;
@@ -584,9 +576,11 @@ void World::ResumeRoutines() {
     std::uint64_t mark = walkHooks_.empty() ? kWalkEnd : WalkTo(0);
     // The waits are read from `wakes_`, beside the list, so only routines that resume are
     // touched: their frames lie scattered over the heap.
+    // Time stands still through the walk.
+    const Now now{time_.frameCount, time_.time + kWaitSlack, time_.unscaledTime + kWaitSlack};
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kWalkAhead < n && WaitOver(wakes_[i + kWalkAhead])) __builtin_prefetch(routines_[i + kWalkAhead]);
+        if (i + kWalkAhead < n && now.Over(wakes_[i + kWalkAhead])) __builtin_prefetch(routines_[i + kWalkAhead]);
         Routine::promise_type* p = routines_[i];
         if (!p) continue;
         if (wakes_[i].id >= mark) {
@@ -595,7 +589,7 @@ void World::ResumeRoutines() {
             p = routines_[i];
             if (!p) continue;
         }
-        if (!WaitOver(wakes_[i]) || p->executing) continue;
+        if (!now.Over(wakes_[i]) || p->executing) continue;
         p->executing = true;
         Routine::Handle::from_promise(*p).resume();
         p->executing = false;

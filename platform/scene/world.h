@@ -212,7 +212,17 @@ private:
         std::uint64_t id;
         WaitKind kind;
     };
-    bool WaitOver(const Wake& w) const;
+    static Wake WakeOf(const Routine::promise_type& p);
+    // The clocks a wait is held against, slack included.
+    struct Now {
+        std::int64_t frame;
+        double gameTime;
+        double realTime;
+        [[nodiscard]] bool Over(const Wake& w) const {
+            if (frame <= w.frame) return false;
+            return w.kind == WaitKind::NextFrame || (w.kind == WaitKind::RealTime ? realTime : gameTime) >= w.until;
+        }
+    };
     // Lets the walk hooks end their waits ordered before routine `upTo`; returns the next mark.
     std::uint64_t WalkTo(std::uint64_t upTo);
 
