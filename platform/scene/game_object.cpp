@@ -395,7 +395,9 @@ bool Transform::IsChildOf(const Transform& other) const {
 GameObject::GameObject(World& world, std::uint32_t index, std::uint32_t generation, std::string name)
     : world_(&world), index_(index), generation_(generation), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    for (void* storage : removedStorage_) ::operator delete(storage);
+}
 
 void GameObject::SetActive(bool active) { world_->SetObjectActive(*this, active); }
 

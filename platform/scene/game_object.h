@@ -244,6 +244,7 @@ private:
     std::uint32_t poolIndex_ = 0;  // its place in that bucket's list
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<void*> removedStorage_;  // of components destroyed while it lived on
 };
 
 inline bool Transform::Fresh(Channel channel) const {

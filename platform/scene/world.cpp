@@ -423,8 +423,15 @@ void World::FlushDestroyed() {
             GameObject& owner = *c->object_;
             DestroyComponentNow(*c);
             auto& list = owner.components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
-                       list.end());
+            const auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it == list.end()) continue;
+            // Its memory stays the object's until the object goes, so no later component of
+            // the object takes its address and a Ref kept to it never names the newcomer.
+            Component* removed = it->release();
+            list.erase(it);
+            void* storage = dynamic_cast<void*>(removed);
+            removed->~Component();
+            owner.removedStorage_.push_back(storage);
         }
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
