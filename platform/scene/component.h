@@ -81,6 +81,7 @@ private:
     friend class World;
     friend class GameObject;
     friend struct Routine::promise_type;
+    friend bool IsAttachedComponentAlive(const GameObject& object, const Component* component);
     GameObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
     // Linked through the frames themselves, so starting a routine never grows a list here.
@@ -111,6 +112,12 @@ constexpr std::uint8_t HookMaskOf() {
 }
 
 const ComponentType* FindComponentType(const std::type_info& type);
+
+inline bool IsAttachedComponentAlive(const GameObject& object, const Component* component) {
+    // Until one goes, every component attached to the object is still in its list.
+    if (!object.lostComponent_) return component && !component->destroyed_;
+    return object.HasComponent(component);
+}
 
 template <class T>
 Ref<T>::Ref(T* component) {

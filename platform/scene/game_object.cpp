@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/scene/component.h"
 #include "platform/scene/world.h"
@@ -32,6 +35,73 @@ Quat AngleAxis(float radians, Vec3 axis) {
 
 // atan2(±0, x) is ±0 for any x > 0, exactly.
 float Atan2(float y, float x) { return y == 0.0f && x > 0.0f ? y : std::atan2(y, x); }
+
+// Reads of thousands of members a frame, with glm's own steps inlined (flatten): the
+// compiler then drops only what is exact to drop (a product with the identity's 1s), so every
+// bit stays what the calls gave. (The whole matrix is left to glm's calls: inlined, its
+// products lose their vector form.)
+
+// The last column of BuildWorld's matrix alone, by the very operations that build the whole
+// (the rotation's last column is 0, 0, 0, 1 and scaling leaves it).
+[[gnu::flatten]] glm::vec4 WorldColumn3(const Mat4& parentWorld, Vec3 position) {
+    const Mat4 t = glm::translate(Mat4(1.0f), position);
+    const glm::vec4 local = t[0] * 0.0f + t[1] * 0.0f + t[2] * 0.0f + t[3] * 1.0f;
+    return parentWorld[0] * local[0] + parentWorld[1] * local[1] + parentWorld[2] * local[2] +
+           parentWorld[3] * local[3];
+}
+
+[[gnu::flatten]] Vec3 Apply(const Mat4& m, Vec3 point) { return Vec3(m * glm::vec4(point, 1.0f)); }
+
+// parent * translate(position) * rotation * scale, the world matrix of a transform, as glm's
+// calls build it (translate(Mat4(1), position) * mat4_cast(rotation), then scale, then the
+// parent's product). With SSE the columns are worked out in lanes by the very operations of
+// glm's products, (((a0 * b.x) + a1 * b.y) + a2 * b.z) + a3 * b.w in each lane, so the bits are
+// the same, without the calls and the matrices passed through memory between them.
+void BuildWorld(const Mat4* parent, Vec3 position, Quat rotation, Vec3 scale, Mat4& out) {
+#if defined(__SSE2__)
+    // mat3_cast's entries, as it computes them.
+    const float qxx = rotation.x * rotation.x, qyy = rotation.y * rotation.y, qzz = rotation.z * rotation.z;
+    const float qxz = rotation.x * rotation.z, qxy = rotation.x * rotation.y, qyz = rotation.y * rotation.z;
+    const float qwx = rotation.w * rotation.x, qwy = rotation.w * rotation.y, qwz = rotation.w * rotation.z;
+    const __m128 r0 = _mm_setr_ps(1.0f - 2.0f * (qyy + qzz), 2.0f * (qxy + qwz), 2.0f * (qxz - qwy), 0.0f);
+    const __m128 r1 = _mm_setr_ps(2.0f * (qxy - qwz), 1.0f - 2.0f * (qxx + qzz), 2.0f * (qyz + qwx), 0.0f);
+    const __m128 r2 = _mm_setr_ps(2.0f * (qxz + qwy), 2.0f * (qyz - qwx), 1.0f - 2.0f * (qxx + qyy), 0.0f);
+    const __m128 r3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    const __m128 e0 = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f), e1 = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 e2 = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), e3 = r3;
+    auto times = [](__m128 a, __m128 b, int lane) {
+        switch (lane) {
+            case 0: return _mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 0, 0, 0)));
+            case 1: return _mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 1, 1)));
+            case 2: return _mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 2, 2)));
+            default: return _mm_mul_ps(a, _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3)));
+        }
+    };
+    // Column b of a * b.
+    auto column = [&](__m128 a0, __m128 a1, __m128 a2, __m128 a3, __m128 b) {
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(times(a0, b, 0), times(a1, b, 1)), times(a2, b, 2)), times(a3, b, 3));
+    };
+    // translate: m[0] * v[0] + m[1] * v[1] + m[2] * v[2] + m[3], with m the identity.
+    const __m128 t = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(e0, _mm_set1_ps(position.x)), _mm_mul_ps(e1, _mm_set1_ps(position.y))),
+                   _mm_mul_ps(e2, _mm_set1_ps(position.z))),
+        e3);
+    // scale multiplies the first three columns.
+    __m128 m[4] = {_mm_mul_ps(column(e0, e1, e2, t, r0), _mm_set1_ps(scale.x)),
+                   _mm_mul_ps(column(e0, e1, e2, t, r1), _mm_set1_ps(scale.y)),
+                   _mm_mul_ps(column(e0, e1, e2, t, r2), _mm_set1_ps(scale.z)), column(e0, e1, e2, t, r3)};
+    if (parent) {
+        const __m128 p0 = _mm_loadu_ps(&(*parent)[0][0]), p1 = _mm_loadu_ps(&(*parent)[1][0]);
+        const __m128 p2 = _mm_loadu_ps(&(*parent)[2][0]), p3 = _mm_loadu_ps(&(*parent)[3][0]);
+        for (__m128& c : m) c = column(p0, p1, p2, p3, c);
+    }
+    for (int i = 0; i < 4; ++i) _mm_storeu_ps(&out[i][0], m[i]);
+#else
+    Mat4 m = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    m = glm::scale(m, scale);
+    out = parent ? *parent * m : m;
+#endif
+}
 
 }  // namespace
 
@@ -74,25 +144,7 @@ void Transform::SetLocalRotation(Quat q) {
     SetLocalEulerAngles(QuatToEuler(q));
 }
 
-namespace {
-TransformChangedHook gTransformChanged = nullptr;
-}  // namespace
-
-void SetTransformChangedHook(TransformChangedHook hook) { gTransformChanged = hook; }
-
-void Transform::CountWatchersAbove(std::int64_t delta) const {
-    for (GameObject* p = parent_; p; p = p->transform_.parent_) {
-        p->transform_.watchersBelow_ = static_cast<std::uint32_t>(p->transform_.watchersBelow_ + delta);
-    }
-}
-
-void Transform::Watch(std::uint32_t tag) {
-    owner_->watchTag_ = tag;
-    const bool watch = gTransformChanged != nullptr;
-    if (watch == watched_) return;
-    watched_ = watch;
-    CountWatchersAbove(watch ? 1 : -1);
-}
+void SetTransformChangedHook(TransformChangedHook hook) { Transform::changedHook_ = hook; }
 
 void Transform::Unwatch() {
     if (!watched_) return;
@@ -101,7 +153,16 @@ void Transform::Unwatch() {
 }
 
 void Transform::TellWatchers() {
-    const std::uint32_t told = TellSubtree();
+    std::uint32_t told;
+    if (watchersBelow_ == 0) {
+        // Only this one is watched (a bullet, a member): TellSubtree without the call.
+        watched_ = false;
+        told = 1;
+        changedHook_(*owner_, owner_->watchTag_);
+        if (watchersBelow_ != 0) told += TellChildren();
+    } else {
+        told = TellSubtree();
+    }
     if (told != 0) CountWatchersAbove(-static_cast<std::int64_t>(told));
 }
 
@@ -111,21 +172,31 @@ std::uint32_t Transform::TellSubtree() {
     if (watched_) {
         watched_ = false;
         ++told;
-        gTransformChanged(*owner_, owner_->watchTag_);
+        changedHook_(*owner_, owner_->watchTag_);
     }
-    if (watchersBelow_ != 0) {
-        std::uint32_t below = 0;
-        const std::size_t n = children_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            // A crowd's members lie scattered over the heap: ask for one a few places ahead.
-            if (i + 8 < n) __builtin_prefetch(&children_[i + 8]->transform_);
-            Transform& c = children_[i]->transform_;
-            if (c.watched_ || c.watchersBelow_ != 0) below += c.TellSubtree();
-        }
-        watchersBelow_ -= below;
-        told += below;
-    }
+    if (watchersBelow_ != 0) told += TellChildren();
     return told;
+}
+
+std::uint32_t Transform::TellChildren() {
+    std::uint32_t below = 0;
+    const std::size_t n = children_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // A crowd's members lie scattered over the heap: ask for one a few places ahead.
+        if (i + 8 < n) __builtin_prefetch(&children_[i + 8]->transform_);
+        Transform& c = children_[i]->transform_;
+        if (c.watchersBelow_ != 0) {
+            below += c.TellSubtree();
+        } else if (c.watched_) {
+            // A watched member with nothing watched below it: its part of TellSubtree, here.
+            c.watched_ = false;
+            ++below;
+            changedHook_(*c.owner_, c.owner_->watchTag_);
+            if (c.watchersBelow_ != 0) below += c.TellChildren();
+        }
+    }
+    watchersBelow_ -= below;
+    return below;
 }
 
 void Transform::Unlink() {
@@ -152,9 +223,7 @@ void Transform::Rebuilt(Channel channel) const {
 const Mat4& Transform::WorldMatrix() const {
     if (Fresh(kMatrix)) return world_;
     const Mat4* parentWorld = parent_ ? &parent_->transform_.WorldMatrix() : nullptr;
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localQuat_);
-    m = glm::scale(m, localScale_);
-    world_ = parentWorld ? *parentWorld * m : m;
+    BuildWorld(parentWorld, localPosition_, localQuat_, localScale_, world_);
     Rebuilt(kMatrix);
     return world_;
 }
@@ -205,24 +274,15 @@ Vec3 Transform::ChildPosition() const {
                       (!(stale_ & kPositionStale) && positionParentStamp_ == parentStamp);
     if (mine && p.Fresh(kMatrix)) return Vec3(world_[3]);
     // A member placed under a moving crowd is read more often than it is turned: work out the
-    // matrix's last column alone, by the very operations that build the whole (the rotation's
-    // last column is 0, 0, 0, 1 and scaling leaves it), and keep it there.
-    const Mat4& parentWorld = p.WorldMatrix();
-    const Mat4 t = glm::translate(Mat4(1.0f), localPosition_);
-    const glm::vec4 local = t[0] * 0.0f + t[1] * 0.0f + t[2] * 0.0f + t[3] * 1.0f;
-    world_[3] =
-        parentWorld[0] * local[0] + parentWorld[1] * local[1] + parentWorld[2] * local[2] + parentWorld[3] * local[3];
+    // matrix's last column alone and keep it there.
+    world_[3] = WorldColumn3(p.WorldMatrix(), localPosition_);
     positionParentStamp_ = p.stamps_[kMatrix].own;
     stale_ &= static_cast<std::uint8_t>(~kPositionStale);
     return Vec3(world_[3]);
 }
 
-void Transform::SetPosition(Vec3 world) {
-    if (!parent_) {
-        SetLocalPosition(world);
-        return;
-    }
-    SetLocalPosition(Vec3(parent_->transform_.InverseWorldMatrix() * glm::vec4(world, 1.0f)));
+void Transform::SetPositionUnderParent(Vec3 world) {
+    SetLocalPosition(Apply(parent_->transform_.InverseWorldMatrix(), world));
 }
 
 bool Transform::unrotatedInWorld() const {
@@ -254,8 +314,8 @@ void Transform::SetEulerAngles(Vec3 degrees) {
     SetRotation(EulerToQuat(degrees));
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(Vec3 world) const { return Vec3(InverseWorldMatrix() * glm::vec4(world, 1.0f)); }
+Vec3 Transform::TransformPoint(Vec3 local) const { return Apply(WorldMatrix(), local); }
+Vec3 Transform::InverseTransformPoint(Vec3 world) const { return Apply(InverseWorldMatrix(), world); }
 Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
@@ -290,11 +350,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetLocalScale(scale);
     }
     owner_->world_->OnParentChanged(*owner_);
-}
-
-Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
-    return &children_[static_cast<std::size_t>(index)]->transform_;
 }
 
 int Transform::GetSiblingIndex() const {
@@ -340,7 +395,9 @@ bool Transform::IsChildOf(const Transform& other) const {
 GameObject::GameObject(World& world, std::uint32_t index, std::uint32_t generation, std::string name)
     : world_(&world), index_(index), generation_(generation), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    for (void* storage : removedStorage_) ::operator delete(storage);
+}
 
 void GameObject::SetActive(bool active) { world_->SetObjectActive(*this, active); }
 

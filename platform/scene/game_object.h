@@ -53,7 +53,13 @@ public:
 
     // World space.
     [[nodiscard]] Vec3 position() const { return parent_ ? ChildPosition() : localPosition_; }
-    void SetPosition(Vec3 world);
+    void SetPosition(Vec3 world) {
+        if (!parent_) {
+            SetLocalPosition(world);
+            return;
+        }
+        SetPositionUnderParent(world);
+    }
     [[nodiscard]] Quat rotation() const;
     void SetRotation(Quat world);
     [[nodiscard]] Vec3 eulerAngles() const;
@@ -81,14 +87,14 @@ public:
     // Room for this many children, so parenting that many here allocates nothing.
     void ReserveChildren(std::size_t count) { children_.reserve(count); }
     // The child at `index` in sibling order; nullptr when out of range.
-    [[nodiscard]] Transform* GetChild(int index) const;
+    [[nodiscard]] Transform* GetChild(int index) const;  // defined below GameObject
     [[nodiscard]] int GetSiblingIndex() const;
     [[nodiscard]] Transform* Find(std::string_view path) const;  // "A/B/C" below this transform
     [[nodiscard]] Transform& root();
     [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
     // The next change to this transform or to a parent goes to the TransformChangedHook, once.
-    void Watch(std::uint32_t tag);
+    void Watch(std::uint32_t tag);  // defined below GameObject
     void Unwatch();
     [[nodiscard]] bool watched() const { return watched_; }
     // Watch, inline, for the hook's installer, which knows it is installed: the physics step
@@ -99,6 +105,8 @@ private:
     friend class World;
     friend class GameObject;
     friend class SceneBuilder;
+    friend void SetTransformChangedHook(TransformChangedHook hook);
+    static inline TransformChangedHook changedHook_ = nullptr;
     // Each cached world value (the matrix, the rotation, the scale) is a channel. A change
     // marks its own channels stale and pushes nothing down to the children: each channel
     // counts its rebuilds in a stamp and remembers the parent's stamp it was built from, so a
@@ -126,11 +134,17 @@ private:
     // Tells every watcher here and below, and takes them off the counts above.
     void TellWatchers();
     std::uint32_t TellSubtree();
-    void CountWatchersAbove(std::int64_t delta) const;
+    std::uint32_t TellChildren();  // TellSubtree's part below this transform
+    void CountWatchersAbove(std::int64_t delta) const {
+        for (GameObject* p = parent_; p; p = ParentOf(*p)) WatchersBelow(*p) += static_cast<std::uint32_t>(delta);
+    }
+    [[nodiscard]] static GameObject* ParentOf(const GameObject& object);
+    [[nodiscard]] static std::uint32_t& WatchersBelow(GameObject& object);
     // Moves this transform under `parent` (nullptr: to the top), as the last child.
     void Link(GameObject* parent);
     void Unlink();
     [[nodiscard]] Vec3 ChildPosition() const;
+    void SetPositionUnderParent(Vec3 world);
     const Mat4& WorldMatrix() const;
     const Mat4& InverseWorldMatrix() const;
     // Rebuild a channel found stale: the rotation's flags above, and on a transform with a
@@ -141,6 +155,7 @@ private:
     // What a frame reads of thousands of transforms (parent, local values, flags, stamps, the
     // cached position and scale) comes first and together, so each costs few cache lines.
     GameObject* parent_ = nullptr;
+    GameObject* owner_;  // the hook and the walks name it for every watched transform they tell
     Vec3 localPosition_{0.0f};
     mutable std::uint8_t stale_ = kAllStale;
     bool watched_ = false;
@@ -155,7 +170,6 @@ private:
     Vec3 localEuler_{0.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // for a transform with a parent
     mutable Mat4 world_{1.0f};                            // its last column may be fresh while the rest is not
-    GameObject* owner_;
     std::vector<GameObject*> children_;
     mutable std::uint64_t inverseStamp_ = 0;  // the matrix stamp the inverse belongs to; 0: none
     mutable Mat4 inverseWorld_{1.0f};
@@ -212,6 +226,7 @@ private:
     friend class ObjectHandle;
     friend class SceneBuilder;
     friend class ObjectPool;
+    friend bool IsAttachedComponentAlive(const GameObject& object, const Component* component);
     GameObject(World& world, std::uint32_t index, std::uint32_t generation, std::string name);
     Component& Attach(std::unique_ptr<Component> component);
 
@@ -225,12 +240,14 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool persistent_ = false;
+    bool lostComponent_ = false;  // a component of it was destroyed while it lived on
     int sceneId_ = 0;
     std::uint32_t watchTag_ = 0;   // for the TransformChangedHook; beside sceneId_, in what was padding
     std::uint32_t poolEntry_ = 0;  // the pool bucket it belongs to, from 1; 0: none
     std::uint32_t poolIndex_ = 0;  // its place in that bucket's list
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<void*> removedStorage_;  // of components destroyed while it lived on
 };
 
 inline bool Transform::Fresh(Channel channel) const {
@@ -245,6 +262,21 @@ inline bool Transform::Fresh(Channel channel) const {
 }
 
 inline Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+inline GameObject* Transform::ParentOf(const GameObject& object) { return object.transform_.parent_; }
+inline std::uint32_t& Transform::WatchersBelow(GameObject& object) { return object.transform_.watchersBelow_; }
+
+inline void Transform::Watch(std::uint32_t tag) {
+    owner_->watchTag_ = tag;
+    const bool watch = changedHook_ != nullptr;
+    if (watch == watched_) return;
+    watched_ = watch;
+    CountWatchersAbove(watch ? 1 : -1);
+}
+
+inline Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return &children_[static_cast<std::size_t>(index)]->transform_;
+}
 
 inline void Transform::WatchHooked(std::uint32_t tag) {
     owner_->watchTag_ = tag;

@@ -70,6 +70,9 @@ private:
 // Checks that `component` is still attached to `object` (components can be removed
 // while their object lives on).
 bool IsComponentAlive(const GameObject* object, const Component* component);
+// The same, for a component known to have been attached to `object` once (a Ref's): most
+// objects never lose a component, and then there is nothing to search. In component.h.
+inline bool IsAttachedComponentAlive(const GameObject& object, const Component* component);
 
 // A reference to a component of type T that knows when it (or its object) is gone.
 template <class T>
@@ -81,7 +84,7 @@ public:
 
     [[nodiscard]] T* get() const {
         GameObject* object = object_.get();
-        return object && IsComponentAlive(object, component_) ? component_ : nullptr;
+        return object && IsAttachedComponentAlive(*object, component_) ? component_ : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }

@@ -12,8 +12,6 @@
 namespace platform {
 
 namespace {
-World* gCurrent = nullptr;
-
 // Object generations for every world: an object's is never any other's, here or elsewhere.
 std::atomic<std::uint32_t> gNextGeneration{1};
 
@@ -25,31 +23,31 @@ std::uint32_t NextGeneration() {
 }  // namespace
 
 World::World() : tweens_(std::make_unique<TweenManager>()), pool_(std::make_unique<ObjectPool>()) {
-    if (!gCurrent) gCurrent = this;
+    if (!current_) current_ = this;
 }
 
 World::~World() {
     // Everything is destroyed with its hooks, so modules that track components (canvases,
     // colliders, renderers) hear of it before the memory goes.
-    World* previous = gCurrent;
-    gCurrent = this;
+    World* previous = current_;
+    current_ = this;
     DestroyAll();
     for (auto* p : routines_) {
         if (p) Routine::Handle::from_promise(*p).destroy();
     }
     routines_.clear();
+    wakes_.clear();
     tweens_.reset();
     pool_->entries.clear();
     slots_.clear();
-    gCurrent = previous == this ? nullptr : previous;
+    current_ = previous == this ? nullptr : previous;
 }
 
 World& World::Current() {
-    assert(gCurrent && "No current World: create one (or a host) before touching the scene");
-    return *gCurrent;
+    assert(current_ && "No current World: create one (or a host) before touching the scene");
+    return *current_;
 }
-World* World::CurrentOrNull() { return gCurrent; }
-void World::SetCurrent(World* world) { gCurrent = world; }
+void World::SetCurrent(World* world) { current_ = world; }
 
 // ---- objects ------------------------------------------------------------------------------
 
@@ -110,9 +108,7 @@ void World::ListHeld(std::vector<Component*>& held) {
     for (Component* c : held) {
         if (c->destroyed_) continue;
         List(components_, c->listSlot_, *c);
-        if (c->hooks_ & kHookUpdate) List(updaters_, c->updateSlot_, *c);
-        if (c->hooks_ & kHookLateUpdate) List(lateUpdaters_, c->lateSlot_, *c);
-        if (c->hooks_ & kHookFixedUpdate) List(fixedUpdaters_, c->fixedSlot_, *c);
+        ListForHooks(*c);
     }
     held.clear();
 }
@@ -123,9 +119,7 @@ void World::OnComponentAttached(Component& c) {
         return;
     }
     List(components_, c.listSlot_, c);
-    if (c.hooks_ & kHookUpdate) List(updaters_, c.updateSlot_, c);
-    if (c.hooks_ & kHookLateUpdate) List(lateUpdaters_, c.lateSlot_, c);
-    if (c.hooks_ & kHookFixedUpdate) List(fixedUpdaters_, c.fixedSlot_, c);
+    ListForHooks(c);
     GameObject& o = *c.object_;
     if (o.activeInHierarchy_) {
         c.awoken_ = true;
@@ -147,9 +141,38 @@ void World::Unlist(std::vector<Component*>& list, std::int32_t& slot) {
     }
 }
 
+void World::ListForHooks(Component& c) {
+    const bool runs = c.started_ && c.enableNotified_;
+    if (c.hooks_ & kHookUpdate) {
+        List(updaters_.list, c.updateSlot_, c);
+        updaters_.runs.push_back(runs);
+    }
+    if (c.hooks_ & kHookLateUpdate) {
+        List(lateUpdaters_.list, c.lateSlot_, c);
+        lateUpdaters_.runs.push_back(runs);
+    }
+    if (c.hooks_ & kHookFixedUpdate) {
+        List(fixedUpdaters_.list, c.fixedSlot_, c);
+        fixedUpdaters_.runs.push_back(runs);
+    }
+}
+
+void World::Unlist(Phase& phase, std::int32_t& slot) {
+    if (slot >= 0) phase.runs[static_cast<std::size_t>(slot)] = false;
+    Unlist(phase.list, slot);
+}
+
+void World::MarkRuns(const Component& c) {
+    const bool runs = c.started_ && c.enableNotified_;
+    if (c.updateSlot_ >= 0) updaters_.runs[static_cast<std::size_t>(c.updateSlot_)] = runs;
+    if (c.lateSlot_ >= 0) lateUpdaters_.runs[static_cast<std::size_t>(c.lateSlot_)] = runs;
+    if (c.fixedSlot_ >= 0) fixedUpdaters_.runs[static_cast<std::size_t>(c.fixedSlot_)] = runs;
+}
+
 void World::EnableComponent(Component& c) {
     if (c.enableNotified_) return;
     c.enableNotified_ = true;
+    MarkRuns(c);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         pendingStart_.push_back(&c);
@@ -160,6 +183,7 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     if (!c.enableNotified_) return;
     c.enableNotified_ = false;
+    MarkRuns(c);
     c.OnDisable();
 }
 
@@ -260,6 +284,7 @@ void World::DestroyComponentNow(Component& c) {
     StopRoutines(c);
     CancelInvokes(c, {});
     c.destroyed_ = true;
+    c.object_->lostComponent_ = true;
     if (c.awoken_) c.OnDestroy();
     Unlist(components_, c.listSlot_);
     Unlist(updaters_, c.updateSlot_);
@@ -292,13 +317,6 @@ void World::DestroyAll() {
     tweens_->KillDead();
 }
 
-GameObject* World::Resolve(std::uint32_t index, std::uint32_t generation) const {
-    if (index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[index];
-    if (slot.generation != generation || !slot.object) return nullptr;
-    return slot.object.get();
-}
-
 GameObject* World::FindWithTag(std::string_view tag) const {
     for (const auto& slot : slots_) {
         const GameObject* o = slot.object.get();
@@ -325,8 +343,8 @@ GameObject* World::Find(std::string_view name) const {
 // ---- frame --------------------------------------------------------------------------------
 
 void World::Step(double realDeltaSeconds) {
-    World* previous = gCurrent;
-    gCurrent = this;
+    World* previous = current_;
+    current_ = this;
     TimeState& t = time_;
     ++t.frameCount;
     t.unscaledDeltaTime = realDeltaSeconds;
@@ -347,7 +365,7 @@ void World::Step(double realDeltaSeconds) {
     FlushDestroyed();
     if (activationHook_) activationHook_();
     Compact();
-    gCurrent = previous ? previous : this;
+    current_ = previous ? previous : this;
 }
 
 void World::RunFixedSteps() {
@@ -375,19 +393,22 @@ void World::RunStarts() {
         if (c->destroyed_ || c->started_) continue;
         if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
         c->started_ = true;
+        MarkRuns(*c);
         c->Start();
     }
     startBatch_.clear();
 }
 
 template <class F>
-void World::RunPhase(std::vector<Component*>& list, F&& call) {
-    const std::size_t n = list.size();
+void World::RunPhase(Phase& phase, F&& call) {
+    // By index throughout: a call may list more (past n) and so move both arrays.
+    const std::size_t n = phase.list.size();
     for (std::size_t i = 0; i < n; ++i) {
         // Components lie scattered over the heap: ask for one a few places ahead, so the walk
-        // does not wait on each in turn.
-        if (i + kWalkAhead < n) __builtin_prefetch(list[i + kWalkAhead]);
-        Component* c = list[i];
+        // does not wait on each in turn; and pass those switched off without touching them.
+        if (i + kWalkAhead < n && phase.runs[i + kWalkAhead]) __builtin_prefetch(phase.list[i + kWalkAhead]);
+        if (!phase.runs[i]) continue;
+        Component* c = phase.list[i];
         if (!c || !c->started_ || !c->enableNotified_) continue;
         call(*c);
     }
@@ -402,8 +423,15 @@ void World::FlushDestroyed() {
             GameObject& owner = *c->object_;
             DestroyComponentNow(*c);
             auto& list = owner.components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
-                       list.end());
+            const auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it == list.end()) continue;
+            // Its memory stays the object's until the object goes, so no later component of
+            // the object takes its address and a Ref kept to it never names the newcomer.
+            Component* removed = it->release();
+            list.erase(it);
+            void* storage = dynamic_cast<void*>(removed);
+            removed->~Component();
+            owner.removedStorage_.push_back(storage);
         }
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
@@ -421,8 +449,8 @@ void World::FlushDestroyed() {
 void World::Compact() {
     // Walks skip the holes, so closing them can wait until they are a quarter of the lists:
     // a frame in which a few routines end then costs those few, not a pass over all of them.
-    const std::size_t listed =
-        components_.size() + updaters_.size() + lateUpdaters_.size() + fixedUpdaters_.size() + routines_.size();
+    const std::size_t listed = components_.size() + updaters_.list.size() + lateUpdaters_.list.size() +
+                               fixedUpdaters_.list.size() + routines_.size();
     if (holes_ == 0 || holes_ * 4 < listed) return;
     holes_ = 0;
     auto compact = [](std::vector<Component*>& list, std::int32_t Component::*slot) {
@@ -436,17 +464,31 @@ void World::Compact() {
         list.resize(out);
     };
     compact(components_, &Component::listSlot_);
-    compact(updaters_, &Component::updateSlot_);
-    compact(lateUpdaters_, &Component::lateSlot_);
-    compact(fixedUpdaters_, &Component::fixedSlot_);
+    auto compactPhase = [](Phase& phase, std::int32_t Component::*slot) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < phase.list.size(); ++i) {
+            if (Component* c = phase.list[i]) {
+                c->*slot = static_cast<std::int32_t>(out);
+                phase.runs[out] = phase.runs[i];
+                phase.list[out++] = c;
+            }
+        }
+        phase.list.resize(out);
+        phase.runs.resize(out);
+    };
+    compactPhase(updaters_, &Component::updateSlot_);
+    compactPhase(lateUpdaters_, &Component::lateSlot_);
+    compactPhase(fixedUpdaters_, &Component::fixedSlot_);
     std::size_t out = 0;
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         if (auto* p = routines_[i]) {
             p->activeSlot = static_cast<std::int32_t>(out);
+            wakes_[out] = wakes_[i];
             routines_[out++] = p;
         }
     }
     routines_.resize(out);
+    wakes_.resize(out);
 }
 
 void World::SendApplicationPause(bool paused) {
@@ -476,13 +518,16 @@ void World::ReserveRoutines(std::size_t count) {
     Routine::ReserveFrames(count);
     // Ended routines leave holes until a compaction, so the list outgrows the live count.
     routines_.reserve(2 * count);
+    wakes_.reserve(2 * count);
 }
 
 void World::ReserveComponents(std::size_t more) {
     const std::size_t count = components_.size() + more;
-    for (auto* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_, &pendingStart_, &startBatch_}) {
+    for (auto* list :
+         {&components_, &updaters_.list, &lateUpdaters_.list, &fixedUpdaters_.list, &pendingStart_, &startBatch_}) {
         list->reserve(count);
     }
+    for (auto* phase : {&updaters_, &lateUpdaters_, &fixedUpdaters_}) phase->runs.reserve(count);
 }
 
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
@@ -499,6 +544,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     p.frame = time_.frameCount;
     p.activeSlot = static_cast<std::int32_t>(routines_.size());
     routines_.push_back(&p);
+    wakes_.push_back(WakeOf(p));
     p.ownerPrev = owner.lastRoutine_;
     p.ownerNext = nullptr;
     (owner.lastRoutine_ ? owner.lastRoutine_->ownerNext : owner.firstRoutine_) = &p;
@@ -516,17 +562,10 @@ void World::BeginWait(Routine::promise_type& p, WaitKind kind, double seconds) {
     p.wait = kind;
     p.frame = time_.frameCount;
     p.until = (kind == WaitKind::RealTime ? time_.unscaledTime : time_.time) + seconds;
+    if (p.activeSlot >= 0) wakes_[static_cast<std::size_t>(p.activeSlot)] = WakeOf(p);
 }
 
-bool World::WaitOver(const Routine::promise_type& p) const {
-    if (time_.frameCount <= p.frame) return false;
-    switch (p.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return time_.time + kWaitSlack >= p.until;
-        case WaitKind::RealTime: return time_.unscaledTime + kWaitSlack >= p.until;
-    }
-    return true;
-}
+World::Wake World::WakeOf(const Routine::promise_type& p) { return {p.until, p.frame, p.id, p.wait}; }
 
 std::uint64_t World::WalkTo(std::uint64_t upTo) {
     std::uint64_t next = kWalkEnd;
@@ -542,18 +581,22 @@ std::uint64_t World::WalkTo(std::uint64_t upTo) {
 
 void World::ResumeRoutines() {
     std::uint64_t mark = walkHooks_.empty() ? kWalkEnd : WalkTo(0);
+    // The waits are read from `wakes_`, beside the list, so only routines that resume are
+    // touched: their frames lie scattered over the heap.
+    // Time stands still through the walk.
+    const Now now{time_.frameCount, time_.time + kWaitSlack, time_.unscaledTime + kWaitSlack};
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kWalkAhead < n) __builtin_prefetch(routines_[i + kWalkAhead]);
+        if (i + kWalkAhead < n && now.Over(wakes_[i + kWalkAhead])) __builtin_prefetch(routines_[i + kWalkAhead]);
         Routine::promise_type* p = routines_[i];
         if (!p) continue;
-        if (p->id >= mark) {
-            mark = WalkTo(p->id);
+        if (wakes_[i].id >= mark) {
+            mark = WalkTo(wakes_[i].id);
             // What the hooks switched off may have ended this routine.
             p = routines_[i];
             if (!p) continue;
         }
-        if (p->executing || !WaitOver(*p)) continue;
+        if (!now.Over(wakes_[i]) || p->executing) continue;
         p->executing = true;
         Routine::Handle::from_promise(*p).resume();
         p->executing = false;

@@ -36,7 +36,7 @@ public:
 
     // The world game code talks to through static facades (Time, Find…, Instantiate).
     [[nodiscard]] static World& Current();
-    [[nodiscard]] static World* CurrentOrNull();
+    [[nodiscard]] static World* CurrentOrNull() { return current_; }
     static void SetCurrent(World* world);
 
     // ---- objects ----------------------------------------------------------------------------
@@ -59,7 +59,11 @@ public:
     void DestroyImmediate(GameObject& object);
     void MarkPersistent(GameObject& object);  // the hierarchy root survives scene loads
 
-    [[nodiscard]] GameObject* Resolve(std::uint32_t index, std::uint32_t generation) const;
+    [[nodiscard]] GameObject* Resolve(std::uint32_t index, std::uint32_t generation) const {
+        if (index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[index];
+        return slot.generation == generation ? slot.object.get() : nullptr;
+    }
     [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
     void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     [[nodiscard]] GameObject* Find(std::string_view name) const;  // first active object so named
@@ -160,11 +164,18 @@ private:
         std::unique_ptr<GameObject> object;
         std::uint32_t generation = 0;  // of the object in it; 0 while empty
     };
+    static inline World* current_ = nullptr;
     static constexpr double kWaitSlack = 1e-9;
     static constexpr std::size_t kWalkAhead = 8;  // how far ahead a walk over a list prefetches
     struct WalkHook {
         RoutineWalkHook hook;
         std::uint64_t mark;
+    };
+    // The components with one per-frame hook, in listing order; `runs` says, for each, whether
+    // it is started and enabled now, so the walk passes the others without touching them.
+    struct Phase {
+        std::vector<Component*> list;
+        std::vector<std::uint8_t> runs;
     };
     struct PendingInvoke {
         Component* owner;
@@ -176,7 +187,7 @@ private:
     void RunFixedSteps();
     void RunStarts();
     template <class F>
-    void RunPhase(std::vector<Component*>& list, F&& call);
+    void RunPhase(Phase& phase, F&& call);
     void ResumeRoutines();
     void RunInvokes();
     void FlushDestroyed();
@@ -189,8 +200,29 @@ private:
     void DestroyComponentNow(Component& c);
     void FinishRoutine(Routine::promise_type& p);
     void Unlist(std::vector<Component*>& list, std::int32_t& slot);
+    void Unlist(Phase& phase, std::int32_t& slot);
+    void ListForHooks(Component& c);
+    // Keeps the phases' `runs` in step with the component's started and enabled flags.
+    void MarkRuns(const Component& c);
     void List(std::vector<Component*>& list, std::int32_t& slot, Component& c);
-    bool WaitOver(const Routine::promise_type& p) const;
+    // A routine's wait as its frame holds it, kept beside the routine list.
+    struct Wake {
+        double until;
+        std::int64_t frame;
+        std::uint64_t id;
+        WaitKind kind;
+    };
+    static Wake WakeOf(const Routine::promise_type& p);
+    // The clocks a wait is held against, slack included.
+    struct Now {
+        std::int64_t frame;
+        double gameTime;
+        double realTime;
+        [[nodiscard]] bool Over(const Wake& w) const {
+            if (frame <= w.frame) return false;
+            return w.kind == WaitKind::NextFrame || (w.kind == WaitKind::RealTime ? realTime : gameTime) >= w.until;
+        }
+    };
     // Lets the walk hooks end their waits ordered before routine `upTo`; returns the next mark.
     std::uint64_t WalkTo(std::uint64_t upTo);
 
@@ -199,14 +231,15 @@ private:
     std::size_t liveObjects_ = 0;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*>* held_ = nullptr;
-    std::vector<Component*> updaters_;
-    std::vector<Component*> lateUpdaters_;
-    std::vector<Component*> fixedUpdaters_;
+    Phase updaters_;
+    Phase lateUpdaters_;
+    Phase fixedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Routine::promise_type*> routines_;  // start order
+    std::vector<Wake> wakes_;                       // each routine's wait, by its place in routines_
     std::vector<PendingInvoke> invokes_;
     std::size_t holes_ = 0;  // null entries left in the lists above, closed by Compact
     std::uint64_t nextRoutineId_ = 1;

@@ -1,6 +1,7 @@
 // Records the order of lifecycle calls and compares it with the written order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ struct Spawner : Component {
         spawned = true;
         GameObject& o = gameObject().world().CreateObject("late");
         o.AddComponent<Recorder>("late");
+    }
+};
+
+// Runs `act` in its Update, after logging it.
+struct Actor : Component {
+    std::string label;
+    std::function<void()> act;
+    void Update() override {
+        gLog.push_back(label + ".Update");
+        if (act) act();
     }
 };
 
@@ -141,6 +152,57 @@ TEST_F(LifecycleTest, ComponentDisabledBeforeStartStartsWhenEnabled) {
     r.SetEnabled(true);
     world.Step(1.0 / 60);
     EXPECT_EQ(gLog, (std::vector<std::string>{"R.OnEnable", "R.Start", "R.Update", "R.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, TheUpdateWalkSeesSwitchesMadeDuringItAndKeepsItsOrderThroughCompaction) {
+    // Twenty recorders in order; the first, in its Update, switches a later one off and another
+    // back on, so the walk must read each one's state as it reaches it.
+    std::vector<Recorder*> r;
+    for (int i = 0; i < 20; ++i) r.push_back(&world.CreateObject("o").AddComponent<Recorder>("R" + std::to_string(i)));
+    auto& first = world.CreateObject("first").AddComponent<Actor>();
+    first.label = "A";
+    r[5]->SetEnabled(false);
+    world.Step(1.0 / 60);
+    first.act = [&] {
+        r[3]->SetEnabled(false);
+        r[5]->SetEnabled(true);
+        first.act = nullptr;
+    };
+    // Before the actor in the list: switched on again, they keep their place in front of it.
+    r[3]->gameObject().SetActive(false);
+    world.Step(1.0 / 60);
+    r[3]->gameObject().SetActive(true);
+    r[3]->SetEnabled(true);
+    for (std::size_t i = 0; i < 20; i += 2) world.Destroy(r[i]->gameObject());
+    world.Step(1.0 / 60);  // the holes pass a quarter of the lists and are closed after this frame
+    gLog.clear();
+    r[7]->SetEnabled(false);
+    world.Step(1.0 / 60);
+    std::vector<std::string> updates;
+    for (const std::string& line : gLog) {
+        if (line.find(".Update") != std::string::npos) updates.push_back(line);
+    }
+    EXPECT_EQ(updates, (std::vector<std::string>{"R1.Update", "R3.Update", "R5.Update", "R9.Update", "R11.Update",
+                                                 "R13.Update", "R15.Update", "R17.Update", "R19.Update", "A.Update"}));
+}
+
+TEST_F(LifecycleTest, AComponentRefGoesWithItsComponentAndOnlyWithIt) {
+    GameObject& o = world.CreateObject("o");
+    auto& kept = o.AddComponent<Recorder>("kept");
+    auto& removed = o.AddComponent<Recorder>("removed");
+    const Ref<Recorder> toKept(&kept), toRemoved(&removed);
+    EXPECT_EQ(toKept.get(), &kept);
+    EXPECT_EQ(toRemoved.get(), &removed);
+    world.Destroy(removed);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(toRemoved.get(), nullptr);
+    EXPECT_EQ(toKept.get(), &kept);
+    auto& added = o.AddComponent<Recorder>("added");  // likely where the removed one lay
+    EXPECT_EQ(toRemoved.get(), nullptr);
+    EXPECT_EQ(Ref<Recorder>(&added).get(), &added);
+    world.Destroy(o);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(toKept.get(), nullptr);
 }
 
 }  // namespace

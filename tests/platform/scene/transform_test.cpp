@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/world.h"
 #include "support/expect_near.h"
@@ -328,6 +331,55 @@ TEST(TransformTest, EulerConversionsGiveTheBitsOfThePlainFormulas) {
         for (Quat r : {q, Quat(-q.w, q.x, -q.y, q.z), Quat(q.w, 0.0f, -0.0f, q.z), Quat(-0.0f, q.x, q.y, -0.0f)}) {
             ASSERT_TRUE(SameBits(QuatToEuler(r), PlainQuatToEuler(r)))
                 << r.w << " " << r.x << " " << r.y << " " << r.z << " from " << e.x << " " << e.y << " " << e.z;
+        }
+    }
+}
+
+// The world matrix as glm's calls build it; the transform's own build (in lanes where it can)
+// must give the very same bits, down to signed zeros and infinities, and a NaN where they give
+// one. (Which NaN comes out of two depends on the order the compiler gives a product's
+// operands, in glm's code as in ours.)
+bool SameBitsOrBothNaN(const Mat4& a, const Mat4& b) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            const float x = a[c][r], y = b[c][r];
+            if (std::isnan(x) && std::isnan(y)) continue;
+            if (std::memcmp(&x, &y, sizeof x) != 0) return false;
+        }
+    }
+    return true;
+}
+
+TEST(TransformTest, WorldMatricesGiveTheBitsOfGlmsProducts) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> values = {0.0f, -0.0f, 1.0f, -2.5f, 1e-30f, 3e38f, inf, -inf, nan};
+    auto local = [](const Transform& t) {
+        Mat4 m = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation());
+        return glm::scale(m, t.localScale());
+    };
+    World world;
+    Transform& parent = world.CreateObject("parent").transform();
+    Transform& child = world.CreateObject("child").transform();
+    child.SetParent(&parent, false);
+    int i = 0;
+    for (float a : values) {
+        for (float b : values) {
+            const float c = values[static_cast<std::size_t>(i++) % values.size()];
+            // Angles of every kind (zero, a turn about y alone, all three, not finite), so the
+            // rotation's entries take signed zeros and NaNs too.
+            for (Vec3 euler : {Vec3(0.0f), Vec3(-0.0f, 30.0f, 0.0f), Vec3(10.0f, 200.0f, -35.0f), Vec3(a, 0.0f, b)}) {
+                parent.SetLocalPosition({b, 2.0f, a});
+                parent.SetLocalEulerAngles({0.0f, c, 0.0f});
+                parent.SetLocalScale({1.0f, c, 2.0f});
+                child.SetLocalPosition({a, b, c});
+                child.SetLocalEulerAngles(euler);
+                child.SetLocalScale({c, 1.0f, a});
+                const Mat4 parentWorld = local(parent);
+                ASSERT_TRUE(SameBitsOrBothNaN(parent.localToWorldMatrix(), parentWorld)) << a << " " << b << " " << c;
+                ASSERT_TRUE(SameBitsOrBothNaN(child.localToWorldMatrix(), parentWorld * local(child)))
+                    << a << " " << b << " " << c;
+            }
         }
     }
 }
