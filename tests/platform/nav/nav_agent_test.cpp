@@ -2,7 +2,6 @@
 // relaxation pass in waves against the pass taken one pair at a time, bit for bit.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "platform/scene/world.h"
 #include "platform/sys/random.h"
 #include "support/frame_time.h"
+#include "support/same_bits.h"
 
 using namespace platform;
 
@@ -293,7 +293,7 @@ TEST(RelaxationTest, WavesGiveTheBitsOfThePairsOneByOne) {
                 if (pass > 0) RelaxOneByOne(crowd.pairs, crowd.radius, expected);
                 relaxation.Run(crowd.pairs, crowd.radius, crowd.next);
                 for (std::size_t i = 0; i < expected.size(); ++i) {
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(crowd.next[i]), std::bit_cast<std::uint64_t>(expected[i]))
+                    ASSERT_TRUE(testkit::SameBits(crowd.next[i], expected[i]))
                         << "agent " << i << ", pass " << pass;
                 }
             }

@@ -12,12 +12,14 @@
 
 #include "platform/scene/world.h"
 #include "support/expect_near.h"
+#include "support/same_bits.h"
 
 using namespace platform;
 
 namespace {
 
 using testkit::ExpectNear;
+using testkit::SameBits;
 
 TEST(TransformTest, ChildrenFollowEveryChangeOfTheirAncestors) {
     World world;
@@ -89,11 +91,6 @@ TEST(TransformTest, PlacingChildrenInWorldSpaceFollowsEveryMoveAbove) {
 // same local values gives, to the bit.
 class CachedChain {
 public:
-    // Down to the sign of a zero.
-    template <class T>
-    static bool SameBits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
-    }
     enum { A, B, C, D, E, kCount };  // a > b > c > d to start with; e on its own
     explicit CachedChain(World& world) : world_(world) {
         for (int i = 0; i < kCount; ++i) t[i] = &world.CreateObject(std::string(1, char('a' + i))).transform();
@@ -304,11 +301,6 @@ Vec3 PlainQuatToEuler(Quat q) {
         z = 0.0f;
     }
     return {wrap(x * kRadToDeg), wrap(y * kRadToDeg), wrap(z * kRadToDeg)};
-}
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 TEST(TransformTest, EulerConversionsGiveTheBitsOfThePlainFormulas) {
