@@ -293,8 +293,7 @@ TEST(RelaxationTest, WavesGiveTheBitsOfThePairsOneByOne) {
                 if (pass > 0) RelaxOneByOne(crowd.pairs, crowd.radius, expected);
                 relaxation.Run(crowd.pairs, crowd.radius, crowd.next);
                 for (std::size_t i = 0; i < expected.size(); ++i) {
-                    ASSERT_TRUE(testkit::SameBits(crowd.next[i], expected[i]))
-                        << "agent " << i << ", pass " << pass;
+                    ASSERT_TRUE(testkit::SameBits(crowd.next[i], expected[i])) << "agent " << i << ", pass " << pass;
                 }
             }
         }
