@@ -99,19 +99,11 @@ void NavSystem::Remove(NavAgent& agent) {
 
 // Three more of each, so that four candidates can be read from the last one on.
 void NavSystem::Binned::resize(std::size_t n) {
-    x.resize(n + 3);
-    z.resize(n + 3);
-    radius.resize(n + 3);
-    cell.resize(n + 3);
-    index.resize(n + 3);
+    ForEachArray([n](auto& a) { a.resize(n + 3); });
 }
 
 void NavSystem::Binned::reserve(std::size_t n) {
-    x.reserve(n + 3);
-    z.reserve(n + 3);
-    radius.reserve(n + 3);
-    cell.reserve(n + 3);
-    index.reserve(n + 3);
+    ForEachArray([n](auto& a) { a.reserve(n + 3); });
 }
 
 void NavSystem::Reserve(std::size_t agents) {

@@ -58,6 +58,14 @@ private:
         std::vector<std::uint32_t> index;  // in moving_
         void resize(std::size_t n);
         void reserve(std::size_t n);
+        template <class Op>
+        void ForEachArray(Op op) {
+            op(x);
+            op(z);
+            op(radius);
+            op(cell);
+            op(index);
+        }
     };
 
     void Add(NavAgent& agent);

@@ -291,13 +291,27 @@ void ReportLog::Append(const nlohmann::ordered_json& report) {
     Encode(arena_, report);
 }
 
+void ReportLog::OpenLine(std::string_view kind, std::string_view name) {
+    line_.clear();
+    line_ += "{\"kind\":";
+    DumpString(kind);
+    line_ += ",\"name\":";
+    DumpString(name);
+}
+
+void ReportLog::OpenRecord(std::string_view kind, std::string_view name) {
+    BeginRecord();
+    arena_.push_back(kObject);
+    PutCount(arena_, 3);
+    PutBytes(arena_, "kind");
+    PutString(arena_, kind);
+    PutBytes(arena_, "name");
+    PutString(arena_, name);
+}
+
 void ReportLog::AppendWithParams(std::string_view kind, std::string_view name, std::span<const EventParam> params) {
     if (FileReady()) {
-        line_.clear();
-        line_ += "{\"kind\":";
-        DumpString(kind);
-        line_ += ",\"name\":";
-        DumpString(name);
+        OpenLine(kind, name);
         line_ += ",\"params\":{";
         bool first = true;
         ForEachParam(params, [&](std::string_view key, const ParamValue& value) {
@@ -315,13 +329,7 @@ void ReportLog::AppendWithParams(std::string_view kind, std::string_view name, s
         FinishLine();
         FileWritten();
     }
-    BeginRecord();
-    arena_.push_back(kObject);
-    PutCount(arena_, 3);
-    PutBytes(arena_, "kind");
-    PutString(arena_, kind);
-    PutBytes(arena_, "name");
-    PutString(arena_, name);
+    OpenRecord(kind, name);
     PutBytes(arena_, "params");
     arena_.push_back(kObject);
     const std::size_t countAt = arena_.size();
@@ -341,22 +349,14 @@ void ReportLog::AppendWithParams(std::string_view kind, std::string_view name, s
 
 void ReportLog::AppendUserProperty(std::string_view name, std::string_view value) {
     if (FileReady()) {
-        line_.clear();
-        line_ += "{\"kind\":\"user_property\",\"name\":";
-        DumpString(name);
+        OpenLine("user_property", name);
         line_ += ",\"value\":";
         DumpString(value);
         line_ += ',';
         FinishLine();
         FileWritten();
     }
-    BeginRecord();
-    arena_.push_back(kObject);
-    PutCount(arena_, 3);
-    PutBytes(arena_, "kind");
-    PutString(arena_, "user_property");
-    PutBytes(arena_, "name");
-    PutString(arena_, name);
+    OpenRecord("user_property", name);
     PutBytes(arena_, "value");
     PutString(arena_, value);
 }

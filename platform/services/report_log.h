@@ -61,6 +61,9 @@ private:
     void DumpString(std::string_view text);
     // Starts a record in memory, dropping the oldest ones in a batch when there are too many.
     void BeginRecord();
+    // The opening "kind" and "name" of a three-field record, in line_ and then in the arena.
+    void OpenLine(std::string_view kind, std::string_view name);
+    void OpenRecord(std::string_view kind, std::string_view name);
 
     std::filesystem::path filePath_;
     const Clock& clock_;
