@@ -142,7 +142,7 @@ void World::Unlist(std::vector<Component*>& list, std::int32_t& slot) {
 }
 
 void World::ListForHooks(Component& c) {
-    const bool runs = c.started_ && c.enableNotified_;
+    const bool runs = Runs(c);
     if (c.hooks_ & kHookUpdate) {
         List(updaters_.list, c.updateSlot_, c);
         updaters_.runs.push_back(runs);
@@ -162,8 +162,10 @@ void World::Unlist(Phase& phase, std::int32_t& slot) {
     Unlist(phase.list, slot);
 }
 
+bool World::Runs(const Component& c) { return c.started_ && c.enableNotified_; }
+
 void World::MarkRuns(const Component& c) {
-    const bool runs = c.started_ && c.enableNotified_;
+    const bool runs = Runs(c);
     if (c.updateSlot_ >= 0) updaters_.runs[static_cast<std::size_t>(c.updateSlot_)] = runs;
     if (c.lateSlot_ >= 0) lateUpdaters_.runs[static_cast<std::size_t>(c.lateSlot_)] = runs;
     if (c.fixedSlot_ >= 0) fixedUpdaters_.runs[static_cast<std::size_t>(c.fixedSlot_)] = runs;
@@ -409,7 +411,7 @@ void World::RunPhase(Phase& phase, F&& call) {
         if (i + kWalkAhead < n && phase.runs[i + kWalkAhead]) __builtin_prefetch(phase.list[i + kWalkAhead]);
         if (!phase.runs[i]) continue;
         Component* c = phase.list[i];
-        if (!c || !c->started_ || !c->enableNotified_) continue;
+        if (!c || !Runs(*c)) continue;
         call(*c);
     }
 }

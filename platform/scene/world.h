@@ -204,6 +204,8 @@ private:
     void ListForHooks(Component& c);
     // Keeps the phases' `runs` in step with the component's started and enabled flags.
     void MarkRuns(const Component& c);
+    // Whether the Update walks call it: started and enabled.
+    static bool Runs(const Component& c);
     void List(std::vector<Component*>& list, std::int32_t& slot, Component& c);
     // A routine's wait as its frame holds it, kept beside the routine list.
     struct Wake {
