@@ -234,6 +234,7 @@ void PhysicsWorld::ReserveSlots() {
     ray_.slots.reserve(n);
     // And what a step and the rays gather over them, so play reaches no new high.
     contacts_.reserve(n);
+    sortScratch_.reserve(n);
     current_.reserve(n);
     previous_.reserve(n);
     grid_.Reserve(n);
@@ -426,8 +427,41 @@ void PhysicsWorld::Consider(std::uint32_t i, std::uint32_t j) {
     }
 }
 
+void PhysicsWorld::SortContacts() {
+    const std::size_t n = contacts_.size();
+    // A comparison sort mispredicts about every other branch; a radix sort has none to miss.
+    // Each pair is found once, so the keys differ and any sort by key gives the same order.
+    if (n < 64) {
+        std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
+        return;
+    }
+    constexpr int kDigits = 8;
+    std::array<std::array<std::uint32_t, 256>, kDigits> counts{};
+    for (const Contact& c : contacts_) {
+        for (int d = 0; d < kDigits; ++d) ++counts[static_cast<std::size_t>(d)][(c.key >> (8 * d)) & 0xFFu];
+    }
+    if (sortScratch_.size() < n) sortScratch_.resize(n);
+    Contact* from = contacts_.data();
+    Contact* to = sortScratch_.data();
+    for (int d = 0; d < kDigits; ++d) {
+        auto& count = counts[static_cast<std::size_t>(d)];
+        const int shift = 8 * d;
+        // Serials seldom fill their high bytes: a digit that every key shares moves nothing.
+        if (count[(from[0].key >> shift) & 0xFFu] == n) continue;
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0xFFu]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != contacts_.data()) std::copy(from, from + n, contacts_.data());
+}
+
 void PhysicsWorld::Deliver() {
-    std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
+    SortContacts();
     current_.clear();
     for (const Contact& c : contacts_) {
         if (c.overlapsAtEnd()) current_.push_back(c.key);
@@ -458,6 +492,8 @@ void PhysicsWorld::Tell(Collider& self, Collider& other, const Ref<Collider>& se
                         std::uint64_t mark) {
     // Only destruction can pull objects away under us; until one happens, no look-ups.
     GameObject* object = &self.gameObject();
+    // No one to tell (a target with only its collider): nothing a call could change either.
+    if (!object->hearsTriggers()) return;
     Collider* still = &other;
     for (std::size_t i = 0;; ++i) {
         if (collidersDestroyed_ != mark) {
@@ -467,7 +503,8 @@ void PhysicsWorld::Tell(Collider& self, Collider& other, const Ref<Collider>& se
             object = &me->gameObject();
         }
         if (i >= object->components().size()) return;
-        object->components()[i]->OnTriggerEnter(*still);
+        Component& listener = *object->components()[i];
+        if (listener.hearsTriggers()) listener.OnTriggerEnter(*still);
     }
 }
 

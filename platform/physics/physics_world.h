@@ -178,6 +178,8 @@ private:
     [[nodiscard]] static bool RootShape(const Collider& c, const Transform& t, WorldShape& shape);
     void Bound(std::uint32_t slot);
     void Consider(std::uint32_t i, std::uint32_t j);
+    // Into key order.
+    void SortContacts();
     void Deliver();
     // Tells every component of self's object that it met other, while both live.
     void Tell(Collider& self, Collider& other, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
@@ -213,6 +215,7 @@ private:
     TriggerGrid grid_;
     // Scratch reused every step.
     std::vector<Contact> contacts_;
+    std::vector<Contact> sortScratch_;
     std::vector<std::uint64_t> current_;
     std::vector<std::uint64_t> previous_;  // sorted keys of the pairs overlapping when the last step ended
     // A cache: rays keep it up to date, so const queries change it.

@@ -28,6 +28,7 @@ enum HookBits : std::uint8_t {
     kHookUpdate = 1 << 0,
     kHookLateUpdate = 1 << 1,
     kHookFixedUpdate = 1 << 2,
+    kHookTriggerEnter = 1 << 3,
 };
 
 class Component {
@@ -60,6 +61,8 @@ public:
 
     // Registered type, or nullptr for a type the registry does not know.
     [[nodiscard]] const ComponentType* type() const { return type_; }
+    // Whether its type overrides OnTriggerEnter: the physics skips the others.
+    [[nodiscard]] bool hearsTriggers() const { return (hooks_ & kHookTriggerEnter) != 0; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -101,13 +104,16 @@ private:
     std::int32_t listSlot_ = -1;
 };
 
-// Which per-frame hooks T overrides, worked out at compile time.
+// Which per-frame hooks (and OnTriggerEnter) T overrides, worked out at compile time.
 template <class T>
 constexpr std::uint8_t HookMaskOf() {
     std::uint8_t mask = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) {
+        mask |= kHookTriggerEnter;
+    }
     return mask;
 }
 

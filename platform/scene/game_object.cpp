@@ -404,6 +404,7 @@ void GameObject::SetActive(bool active) { world_->SetObjectActive(*this, active)
 Component& GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    if (c.hearsTriggers()) hearsTriggers_ = true;
     components_.push_back(std::move(component));
     world_->OnComponentAttached(c);
     return c;

@@ -219,6 +219,8 @@ public:
     [[nodiscard]] bool destroyed() const { return destroyed_; }
     // Set on the hierarchy root: scene loads keep this object and its children.
     [[nodiscard]] bool persistent() const { return persistent_; }
+    // Whether a component that overrides OnTriggerEnter was ever attached.
+    [[nodiscard]] bool hearsTriggers() const { return hearsTriggers_; }
 
 private:
     friend class World;
@@ -241,6 +243,7 @@ private:
     bool destroyed_ = false;
     bool persistent_ = false;
     bool lostComponent_ = false;  // a component of it was destroyed while it lived on
+    bool hearsTriggers_ = false;
     int sceneId_ = 0;
     std::uint32_t watchTag_ = 0;   // for the TransformChangedHook; beside sceneId_, in what was padding
     std::uint32_t poolEntry_ = 0;  // the pool bucket it belongs to, from 1; 0: none

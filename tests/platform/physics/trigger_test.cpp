@@ -1,7 +1,10 @@
 // Trigger enters: once per new pair, both sides, the switched-off rule, sweeps, layers.
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/physics/geometry.h"
@@ -98,6 +101,61 @@ TEST_F(PhysicsTest, HandlerThatDestroysTheOtherObjectAtOnceEndsTheContact) {
     bullet.gameObject().AddComponent<HitLog>().log = &log;
     EXPECT_EQ(StepLog(), Log{"bullet>enemy"});
     EXPECT_EQ(physics.colliderCount(), 1u);
+}
+
+// Past a few dozen contacts in a step the order comes from a radix sort over the serials:
+// still switch-on order, with serials apart in more than their lowest bytes.
+TEST_F(PhysicsTest, ManyContactsInOneStepGoOutInSwitchOnOrder) {
+    std::map<std::string, int> on;  // when the test last switched each object on
+    int next = 0;
+    std::vector<GameObject*> targets, bullets;
+    for (int i = 0; i < 100; ++i) {
+        targets.push_back(
+            &Sphere("t" + std::to_string(i), {3.0f * static_cast<float>(i), 0, 0}, 0.5f, false).gameObject());
+        on[targets.back()->name()] = next++;
+    }
+    for (int i = 0; i < 100; ++i) {
+        bullets.push_back(&Sphere("b" + std::to_string(i), {3.0f * static_cast<float>(i), 0, 0}, 0.1f).gameObject());
+        on[bullets.back()->name()] = next++;
+    }
+    GameObject& spare = Sphere("spare", {-50, 0, 0}, 0.1f).gameObject();
+    for (int k = 0; k < 70'000; ++k) {  // past 2^16 switch-ons
+        spare.SetActive(false);
+        spare.SetActive(true);
+    }
+    auto again = [&](GameObject& o) {
+        o.SetActive(false);
+        o.SetActive(true);
+        on[o.name()] = next++;
+    };
+    for (int i = 99; i >= 0; --i) again(*targets[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 100; i += 2) again(*bullets[static_cast<std::size_t>(i)]);
+
+    std::vector<std::tuple<int, int, std::string, std::string>> pairs;
+    for (int i = 0; i < 100; ++i) {
+        std::string a = "t" + std::to_string(i), b = "b" + std::to_string(i);
+        if (on[a] > on[b]) std::swap(a, b);
+        pairs.emplace_back(on[a], on[b], a, b);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    Log expected;
+    for (const auto& [first, second, a, b] : pairs) {
+        expected.push_back(a + ">" + b);
+        expected.push_back(b + ">" + a);
+    }
+    EXPECT_EQ(StepLog(), expected);
+}
+
+// Objects with no component that hears triggers are passed over, but one that gains a
+// listener from the first side's handler still hears the contact.
+TEST_F(PhysicsTest, AListenerAddedByTheFirstSideHearsTheSameContact) {
+    auto& bullet = Sphere("bullet", {0, 0, 0}, 0.1f);  // switched on first: told first
+    GameObject& wall = world.CreateObject("wall");
+    wall.AddComponent<SphereCollider>().radius = 0.5f;
+    bullet.gameObject().GetComponent<HitLog>()->react = [this](GameObject&, Collider& other) {
+        other.gameObject().AddComponent<HitLog>().log = &log;
+    };
+    EXPECT_EQ(StepLog(), (Log{"bullet>wall", "wall>bullet"}));
 }
 
 struct FlyCase {
