@@ -339,6 +339,11 @@ void PhysicsWorld::Step() {
 #else
     const bool offCentre = c.center != Vec3(0.0f);
 #endif
+#if defined(__SSE2__)
+    const __m128 before = TriggerGrid::LoadLanes(b.shape.centre);
+#else
+    const Vec3 before = b.shape.centre;
+#endif
     if (t.parent() || !c.known_ || offCentre || !RootShape(c, t, b.shape)) b.shape = c.worldShape();
     t.WatchHooked(slot);  // this world installed the hook
     b.trigger = c.isTrigger;
@@ -347,16 +352,13 @@ void PhysicsWorld::Step() {
 #if defined(__SSE2__)
     // The motion, the bounds and the cells in lanes, by the operations the scalar steps take.
     const __m128 centre = TriggerGrid::LoadLanes(b.shape.centre);
-    const __m128 motion =
-        b.hasPrevious ? _mm_sub_ps(centre, TriggerGrid::LoadLanes(b.previousCentre)) : _mm_setzero_ps();
+    const __m128 motion = b.hasPrevious ? _mm_sub_ps(centre, before) : _mm_setzero_ps();
     TriggerGrid::StoreLanes(motion, b.motion);
-    TriggerGrid::StoreLanes(centre, b.previousCentre);
     spans_[slot] =
         grid_.Sweep(centre, TriggerGrid::LoadLanes(b.shape.extent), _mm_set1_ps(b.shape.radius), motion, bounds_[slot]);
     swept = (_mm_movemask_ps(_mm_cmpneq_ps(motion, _mm_setzero_ps())) & 7) != 0;
 #else
-    b.motion = b.hasPrevious ? b.shape.centre - b.previousCentre : Vec3(0.0f);
-    b.previousCentre = b.shape.centre;
+    b.motion = b.hasPrevious ? b.shape.centre - before : Vec3(0.0f);
     Bound(slot);
     swept = b.motion != Vec3(0.0f);
 #endif

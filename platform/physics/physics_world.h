@@ -96,17 +96,18 @@ private:
         Collider* collider = nullptr;
         std::uint32_t serial = 0;  // grows with every switch-on; orders contacts
     };
-    // What the step knows of a slot's collider, kept across steps.
-    struct Body {
+    // What the step knows of a slot's collider, kept across steps: one cache line each. The
+    // shape's centre is where the last read found it, which the next read's motion starts from.
+    struct alignas(64) Body {
         WorldShape shape;
         Vec3 motion{0.0f};
-        Vec3 previousCentre{0.0f};
         GameObject* object = nullptr;  // the collider's, from its switch-on
         std::uint32_t readAt = 0;      // the step that last read it
         bool trigger = false;
         bool hasPrevious = false;
         bool swept = false;  // its bounds hold a motion: listed in moving_
     };
+    static_assert(sizeof(Body) == 64);
     struct Contact {
         std::uint64_t key = 0;  // earlier serial in the high half
         std::uint32_t slotA = 0;
