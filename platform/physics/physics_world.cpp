@@ -234,6 +234,7 @@ void PhysicsWorld::ReserveSlots() {
     ray_.slots.reserve(n);
     // And what a step and the rays gather over them, so play reaches no new high.
     contacts_.reserve(n);
+    candidates_.reserve(n);
     sortScratch_.reserve(n);
     current_.reserve(n);
     previous_.reserve(n);
@@ -283,8 +284,14 @@ std::int32_t PhysicsWorld::Cell(float coordinate) const { return grid_.Cell(coor
 void PhysicsWorld::Step() {
     Refresh();
     contacts_.clear();
+    // Gathered first and tested after: with no call in the grid's loops, the compiler keeps
+    // their state in registers.
+    candidates_.clear();
     grid_.FindPairs(spans_, bounds_.data(), layers_.data(), meets_,
-                    [this](std::uint32_t i, std::uint32_t j) { Consider(i, j); });
+                    [this](std::uint32_t i, std::uint32_t j) { candidates_.push_back((std::uint64_t{i} << 32) | j); });
+    for (const std::uint64_t pair : candidates_) {
+        Consider(static_cast<std::uint32_t>(pair >> 32), static_cast<std::uint32_t>(pair));
+    }
     Deliver();
 }
 

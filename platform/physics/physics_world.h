@@ -215,6 +215,7 @@ private:
     std::size_t sweptGone_ = 0;  // and those switched off since the last step
     TriggerGrid grid_;
     // Scratch reused every step.
+    std::vector<std::uint64_t> candidates_;  // pairs the grid found, slots in the high and low halves
     std::vector<Contact> contacts_;
     std::vector<Contact> sortScratch_;
     std::vector<std::uint64_t> current_;
