@@ -284,8 +284,8 @@ std::int32_t PhysicsWorld::Cell(float coordinate) const { return grid_.Cell(coor
 void PhysicsWorld::Step() {
     Refresh();
     contacts_.clear();
-    // Gathered first and tested after: with no call in the grid's loops, the compiler keeps
-    // their state in registers.
+    // Gathered first and tested after: with the tests' calls out of the grid's loops, the
+    // compiler keeps the loops' state in registers rather than on the stack.
     candidates_.clear();
     grid_.FindPairs(spans_, bounds_.data(), layers_.data(), meets_,
                     [this](std::uint32_t i, std::uint32_t j) { candidates_.push_back((std::uint64_t{i} << 32) | j); });
