@@ -195,7 +195,10 @@ public:
 
     [[nodiscard]] Transform& transform() { return transform_; }
     [[nodiscard]] const Transform& transform() const { return transform_; }
-    [[nodiscard]] ObjectHandle handle() const { return ObjectHandle(this); }
+    // Inline: the physics takes one for every contact it tells.
+    [[nodiscard]] ObjectHandle handle() const {
+        return destroyed_ ? ObjectHandle() : ObjectHandle(index_, generation_);
+    }
     [[nodiscard]] World& world() const { return *world_; }
 
     // Own flag; active in hierarchy also needs every parent on.

@@ -42,6 +42,8 @@ public:
     [[nodiscard]] std::uint32_t generation() const { return generation_; }
 
 private:
+    friend class GameObject;
+    constexpr ObjectHandle(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
     // Two words, so a callback holding a Ref still fits std::function's own storage.
     std::uint32_t index_ = std::numeric_limits<std::uint32_t>::max();
     std::uint32_t generation_ = 0;
