@@ -77,20 +77,29 @@ void PhysicsWorld::PruneRayQueue() const {
     }
 }
 
+// Onto the queue, its flag already set.
+[[gnu::always_inline]] inline void PhysicsWorld::PushStep(std::uint32_t slot) {
+    stepQueue_.push_back(slot);
+    if (stepQueue_.size() > 2 * entries_.size() + 64) PruneStepQueue();
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::PushRays(std::uint32_t slot) const {
+    ray_.queue.push_back(slot);
+    if (ray_.queue.size() > 2 * entries_.size() + 64) PruneRayQueue();
+}
+
 void PhysicsWorld::QueueForStep(std::uint32_t slot) {
     std::uint8_t& f = flags_[slot];
     if (f & kStale) return;
     f |= kStale;
-    stepQueue_.push_back(slot);
-    if (stepQueue_.size() > 2 * entries_.size() + 64) PruneStepQueue();
+    PushStep(slot);
 }
 
 void PhysicsWorld::QueueForRays(std::uint32_t slot) const {
     std::uint8_t& f = flags_[slot];
     if (f & kRayQueued) return;
     f |= kRayQueued;
-    ray_.queue.push_back(slot);
-    if (ray_.queue.size() > 2 * entries_.size() + 64) PruneRayQueue();
+    PushRays(slot);
 }
 
 // Both queues at once, inline: every moving collider comes here once a step.
@@ -99,14 +108,8 @@ void PhysicsWorld::QueueForRays(std::uint32_t slot) const {
     const std::uint8_t was = f;
     if ((was & (kStale | kRayQueued)) == (kStale | kRayQueued)) return;
     f = static_cast<std::uint8_t>(was | kStale | kRayQueued);
-    if (!(was & kRayQueued)) {
-        ray_.queue.push_back(slot);
-        if (ray_.queue.size() > 2 * entries_.size() + 64) PruneRayQueue();
-    }
-    if (!(was & kStale)) {
-        stepQueue_.push_back(slot);
-        if (stepQueue_.size() > 2 * entries_.size() + 64) PruneStepQueue();
-    }
+    if (!(was & kRayQueued)) PushRays(slot);
+    if (!(was & kStale)) PushStep(slot);
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::OnTransformChanged(std::uint32_t tag) {
@@ -343,12 +346,9 @@ void PhysicsWorld::Step() {
     // center != 0, as one comparison (NaN counts as off centre, -0 as on it, as with !=).
     const bool offCentre =
         (_mm_movemask_ps(_mm_cmpneq_ps(TriggerGrid::LoadLanes(c.center), _mm_setzero_ps())) & 7) != 0;
-#else
-    const bool offCentre = c.center != Vec3(0.0f);
-#endif
-#if defined(__SSE2__)
     const __m128 before = TriggerGrid::LoadLanes(b.shape.centre);
 #else
+    const bool offCentre = c.center != Vec3(0.0f);
     const Vec3 before = b.shape.centre;
 #endif
     if (t.parent() || !c.known_ || offCentre || !RootShape(c, t, b.shape)) b.shape = c.worldShape();

@@ -167,6 +167,8 @@ private:
     void CollectRayCandidates(Vec3 origin, Vec3 unit, float maxDistance) const;
     [[nodiscard]] std::uint32_t RayBucket(std::uint32_t cell) const;
     void QueueForStep(std::uint32_t slot);
+    void PushStep(std::uint32_t slot);
+    void PushRays(std::uint32_t slot) const;
     void PruneStepQueue();
     // QueueForRays and QueueForStep.
     void QueueMoved(std::uint32_t slot);
