@@ -386,8 +386,14 @@ void PhysicsWorld::Refresh() {
     for (std::size_t i = 0; i < queued; ++i) {
         if (i + kAhead < queued) {
             const std::uint32_t ahead = queue[i + kAhead];
-            __builtin_prefetch(entries_[ahead].collider);
-            if (GameObject* o = bodies_[ahead].object) __builtin_prefetch(&o->transform());
+            if (const Collider* c = entries_[ahead].collider) {
+                // What the read takes lies past the component's own fields, not in the
+                // collider's first line: the trigger flag, centre and kind, then the sizes
+                // each kind keeps after the slot.
+                __builtin_prefetch(&c->isTrigger);
+                __builtin_prefetch(&c->slot_);
+            }
+            if (const GameObject* o = bodies_[ahead].object) o->PrefetchForStep();
         }
         const std::uint32_t slot = queue[i];
         std::uint8_t& f = flags_[slot];

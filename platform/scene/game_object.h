@@ -195,6 +195,9 @@ public:
 
     [[nodiscard]] Transform& transform() { return transform_; }
     [[nodiscard]] const Transform& transform() const { return transform_; }
+    // Asks for the lines the physics step reads and writes of this object (the layer, the
+    // watch, the transform's local values), some reads ahead of its read.
+    void PrefetchForStep() const;
     // Inline: the physics takes one for every contact it tells.
     [[nodiscard]] ObjectHandle handle() const {
         return destroyed_ ? ObjectHandle() : ObjectHandle(index_, generation_);
@@ -282,6 +285,14 @@ inline void Transform::Watch(std::uint32_t tag) {
 inline Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return &children_[static_cast<std::size_t>(index)]->transform_;
+}
+
+inline void GameObject::PrefetchForStep() const {
+    __builtin_prefetch(&layer_);
+    __builtin_prefetch(&watchTag_);
+    __builtin_prefetch(&transform_.parent_);
+    __builtin_prefetch(&transform_.localScale_);
+    __builtin_prefetch(&transform_.localEuler_);
 }
 
 inline void Transform::WatchHooked(std::uint32_t tag) {
