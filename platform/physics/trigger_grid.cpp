@@ -104,7 +104,7 @@ void TriggerGrid::Build(std::span<const Span> spans, const Bounds* bounds, const
     // place up, so that after the scatter slotStart_[b] is where slot b begins and
     // slotStart_[b + 1] where it ends.
     for (std::size_t b = 0; b <= slots_; ++b) slotStart_[b + 1] += slotStart_[b];
-    sorted_.resize(total);
+    sorted_.resize(total + kTail);
     for (std::size_t e = 0; e < total; ++e) sorted_[slotStart_[cellSlots_[e] + 1]++] = cellEntries_[e];
 }
 
@@ -115,7 +115,7 @@ void TriggerGrid::Reserve(std::size_t bodies) {
     const std::size_t cells = 4 * bodies;
     cellEntries_.reserve(cells);
     cellSlots_.reserve(cells);
-    sorted_.reserve(cells);
+    sorted_.reserve(cells + kTail);
     slotStart_.reserve(2 * cells + 2);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -150,9 +151,15 @@ private:
         __m128 lo, hi;
         explicit OwnBox(const Bounds& b) { LoadBounds(b, lo, hi); }
         // Overlap's six comparisons at once; the spare lanes are left out.
-        [[nodiscard]] bool Meets(const CellEntry& e) const {
-            const __m128 met = _mm_and_ps(_mm_cmple_ps(lo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), hi));
-            return (_mm_movemask_ps(met) & 7) == 7;
+        [[nodiscard]] bool Meets(const CellEntry& e) const { return (_mm_movemask_ps(Met(e)) & 7) == 7; }
+        // Meets for the four entries from e, as bits 0 to 3.
+        [[nodiscard]] unsigned MeetsFour(const CellEntry* e) const {
+            __m128 m0 = Met(e[0]), m1 = Met(e[1]), m2 = Met(e[2]), m3 = Met(e[3]);
+            _MM_TRANSPOSE4_PS(m0, m1, m2, m3);  // now lane j of m0, m1, m2: entry j's x, y, z
+            return static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(m0, m1), m2)));
+        }
+        [[nodiscard]] __m128 Met(const CellEntry& e) const {
+            return _mm_and_ps(_mm_cmple_ps(lo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), hi));
         }
 #else
         const Bounds& own;
@@ -206,7 +213,8 @@ private:
     std::vector<CellEntry> cellEntries_;
     std::vector<std::uint32_t> cellSlots_;
     std::vector<std::uint32_t> slotStart_;  // after Build: where each slot begins, and one past the last
-    std::vector<CellEntry> sorted_;
+    std::vector<CellEntry> sorted_;         // and kTail entries past the last, for the four-at-once test
+    static constexpr std::size_t kTail = 3;
     std::size_t slots_ = 0;
     std::size_t total_ = 0;
     bool dense_ = true;
@@ -295,15 +303,31 @@ void TriggerGrid::FindPairs(std::span<const Span> spans, const Bounds* bounds, c
                 const std::uint32_t column = kFirstColumn * (x == p.x0);
                 const std::uint32_t row =
                     static_cast<std::uint32_t>(x - minX_) * depth_ - static_cast<std::uint32_t>(minZ_);
+                const std::uint32_t begin = slotStart_[row + static_cast<std::uint32_t>(z0)];
                 const std::uint32_t end = slotStart_[row + static_cast<std::uint32_t>(z1) + 1];
-                for (std::uint32_t k = slotStart_[row + static_cast<std::uint32_t>(z0)]; k < end; ++k) {
-                    const CellEntry& e = sorted_[k];
-                    // The box first: it turns away most entries, in fewer steps than the rest.
-                    if (!box.Meets(e)) continue;
+                auto consider = [&](const CellEntry& e) {
                     const std::uint32_t first = column | (kFirstRow * ((e.cell & 0xFFFFu) == firstRow));
-                    if (((first | e.packed) & kFirstBoth) != kFirstBoth) continue;
-                    if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) continue;
+                    if (((first | e.packed) & kFirstBoth) != kFirstBoth) return;
+                    if (((meet >> ((e.packed >> kLayerShift) & 31u)) & 1u) == 0) return;
                     pair(i, e.packed & kBodyMask);
+                };
+#if defined(__SSE2__)
+                // A column's run is mostly zero to three entries, at random: a loop over it
+                // would guess its end wrong about once a column. The first four are tested at
+                // once instead (past the run's end the bits are dropped; sorted_ has room), and
+                // only the boxes that meet are looked at further.
+                const std::uint32_t count = end - begin;
+                unsigned met = box.MeetsFour(&sorted_[begin]) & ((1u << std::min(count, 4u)) - 1u);
+                while (met != 0) {
+                    consider(sorted_[begin + static_cast<std::uint32_t>(std::countr_zero(met))]);
+                    met &= met - 1;
+                }
+                for (std::uint32_t k = begin + 4; k < end; ++k) {
+#else
+                for (std::uint32_t k = begin; k < end; ++k) {
+#endif
+                    // The box first: it turns away most entries, in fewer steps than the rest.
+                    if (box.Meets(sorted_[k])) consider(sorted_[k]);
                 }
             }
         }

@@ -296,6 +296,22 @@ TEST_F(PhysicsTest, CollidersSpanningManyCellsOrFarOutMeetOncePerPair) {
                          "ground>big1", "ground>slab", "slab>big1", "slab>big2", "slab>ground"}));
 }
 
+// The grid tests a column's first entries four at once, reading on past the column's run:
+// whatever lies there (here the next column's entry, which the body also meets) must count
+// only from its own cell, or the pair comes out twice.
+TEST_F(PhysicsTest, EntriesPastAColumnsRunAreLeftToTheirOwnColumn) {
+    physics.SetCellSize(1.0f);
+    for (int layer : {8, 12}) physics.IgnoreLayerCollision(layer, layer);
+    Box("far", {0.5f, 0.5f, 5.5f}, {0.5f, 0.5f, 0.5f}, true, 12);   // cell (0, 5): the grid starts at column 0
+    Box("next", {1.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, true, 12);  // cell (1, 0)
+    Box("wide", {1.0f, 0.5f, 0.5f}, {0.8f, 0.5f, 0.5f}, true, 8);   // columns 0 and 1, row 0
+    Sphere("away1", {-30, 0.5f, -30}, 0.2f, true, 8);               // the more bodies, so layer 8 looks in
+    Sphere("away2", {30, 0.5f, -30}, 0.2f, true, 8);
+    Log hits = StepLog();
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (Log{"next>wide", "wide>next"}));
+}
+
 struct GridCase {
     bool farApart;
     bool layered;  // the game's kind of matrix: crowd and bullets meet only the targets
