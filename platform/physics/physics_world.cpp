@@ -483,7 +483,26 @@ void PhysicsWorld::Deliver() {
     }
 
     std::size_t seen = 0;
-    for (const Contact& c : contacts_) {
+    // Telling a contact waits on a chain of scattered lines (the slots, the colliders, the
+    // objects): ask for each link some contacts ahead, from the link asked for before it.
+    constexpr std::size_t kFar = 8, kNear = 4;
+    const std::size_t count = contacts_.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        if (n + kFar < count) {
+            const Contact& f = contacts_[n + kFar];
+            __builtin_prefetch(&entries_[f.slotA]);
+            __builtin_prefetch(&entries_[f.slotB()]);
+            __builtin_prefetch(&bodies_[f.slotA].object);
+            __builtin_prefetch(&bodies_[f.slotB()].object);
+        }
+        if (n + kNear < count) {
+            const Contact& f = contacts_[n + kNear];
+            for (const std::uint32_t slot : {f.slotA, f.slotB()}) {
+                if (const Collider* c = entries_[slot].collider) __builtin_prefetch(c);
+                if (const GameObject* o = bodies_[slot].object) o->PrefetchForTell();
+            }
+        }
+        const Contact& c = contacts_[n];
         while (seen < previous_.size() && previous_[seen] < c.key) ++seen;
         if (seen < previous_.size() && previous_[seen] == c.key) continue;  // was overlapping already
         Collider* a = Live(c.slotA, static_cast<std::uint32_t>(c.key >> 32));

@@ -198,6 +198,8 @@ public:
     // Asks for the lines the physics step reads and writes of this object (the layer, the
     // watch, the transform's local values), some reads ahead of its read.
     void PrefetchForStep() const;
+    // The same for telling it of a contact: its handle, whether it listens, its components.
+    void PrefetchForTell() const;
     // Inline: the physics takes one for every contact it tells.
     [[nodiscard]] ObjectHandle handle() const {
         return destroyed_ ? ObjectHandle() : ObjectHandle(index_, generation_);
@@ -293,6 +295,12 @@ inline void GameObject::PrefetchForStep() const {
     __builtin_prefetch(&transform_.parent_);
     __builtin_prefetch(&transform_.localScale_);
     __builtin_prefetch(&transform_.localEuler_);
+}
+
+inline void GameObject::PrefetchForTell() const {
+    __builtin_prefetch(&index_);
+    __builtin_prefetch(&hearsTriggers_);
+    __builtin_prefetch(&components_);
 }
 
 inline void Transform::WatchHooked(std::uint32_t tag) {
