@@ -380,7 +380,7 @@ void PhysicsWorld::Refresh() {
     movingNext_.clear();
     // The colliders and their objects lie scattered over the heap, and each read waits on
     // both: ask for them a few reads ahead, from arrays that say where they are.
-    constexpr std::size_t kAhead = 6;
+    constexpr std::size_t kAhead = 10;
     const std::size_t queued = stepQueue_.size();
     const std::uint32_t* queue = stepQueue_.data();
     for (std::size_t i = 0; i < queued; ++i) {
