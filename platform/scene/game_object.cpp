@@ -420,10 +420,7 @@ bool GameObject::HasComponent(const Component* component) const {
 // ---- handles ------------------------------------------------------------------------------
 
 ObjectHandle::ObjectHandle(const GameObject* object) {
-    if (object && !object->destroyed_) {
-        index_ = object->index_;
-        generation_ = object->generation_;
-    }
+    if (object) *this = object->handle();
 }
 
 GameObject* ObjectHandle::get() const {

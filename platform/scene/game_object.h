@@ -233,7 +233,6 @@ public:
 private:
     friend class World;
     friend class Transform;
-    friend class ObjectHandle;
     friend class SceneBuilder;
     friend class ObjectPool;
     friend bool IsAttachedComponentAlive(const GameObject& object, const Component* component);
